@@ -1,0 +1,1 @@
+#include "core/bounded_draw.h"

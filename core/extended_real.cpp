@@ -1,0 +1,1 @@
+#include "core/extended_real.h"

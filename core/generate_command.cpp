@@ -1,0 +1,1 @@
+#include "core/generate_command.h"

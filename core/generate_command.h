@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/char_sets.h"
+#include "core/extended_real.h"
+#include "core/random_source.h"
+
+namespace k3yz {
+
+// The edit fields the command reads or writes.
+enum class Field { Edit1, Edit2, Edit3, Edit4, Edit5, Edit6 };
+
+// What the command needs of the window.
+class CommandWindow {
+ public:
+  virtual ~CommandWindow() = default;
+  virtual std::u16string FieldText(Field field) = 0;
+  virtual void SetFieldText(Field field, std::u16string_view text) = 0;
+  // Ticked state of check box `index` (1 to 8).
+  virtual bool BoxTicked(int index) = 0;
+  // Shows `text` in the modal message window; returns once the user has closed it.
+  virtual void ShowMessage(std::u16string_view text) = 0;
+};
+
+// The program's working values, which live for the whole run.
+struct WorkingValues {
+  CharSetTable CharSets;
+  SetFlags SetChosen;
+  std::u16string Alphabet;
+  std::u16string Password;
+  std::int32_t PassLength = 0;
+  std::int32_t GuessSpeed = 0;
+  std::int32_t PassLifetime = 0;
+  ExtendedReal GuessBound;
+};
+
+inline constexpr std::u16string_view kInputMessage =
+    u"Введено неверное значение количества символов в пароле, или скорости перебора паролей "
+    u"злоумышленником.";
+inline constexpr std::u16string_view kAlphabetMessage = u"Не задан алфавит пароля.";
+
+// One press of the generate button.
+void GenerateCommand(CommandWindow& window, WorkingValues& values, RandomSource& source);
+
+}  // namespace k3yz

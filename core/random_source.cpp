@@ -1,0 +1,1 @@
+#include "core/random_source.h"

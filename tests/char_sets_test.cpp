@@ -1,0 +1,3 @@
+#include "core/char_sets.h"
+
+#include <gtest/gtest.h>
