@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <QString>
+#include <exception>
+#include <vector>
+
+#include "ui/toolkit/form.h"
+
+namespace k3yz {
+
+class SessionEnd;
+
+// The application object: owns the forms, runs the event loop, shows in the error box every
+// exception that escapes an event's dispatch, and reloads the decimal separator when the
+// system announces a change of its locale or settings.
+class TApplication : public QApplication {
+  Q_OBJECT
+
+ public:
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
+
+  // The one instance, or nullptr while there is none.
+  static TApplication* Instance();
+
+  // The title of the message window and the error box: the instance's, else the rule's now.
+  static QString Title();
+
+  // Shows `error` in the error box and returns once it is dismissed; never throws.
+  static void ShowException(std::exception_ptr error);
+
+  // Builds a form, sets `reference` to it, then runs its creation handler. The application
+  // owns the form; the first one created is the main form.
+  template <class Form>
+  void CreateForm(Form*& reference) {
+    reference = new Form();
+    Adopt(reference);
+    reference->DoCreate();
+  }
+
+  TForm* MainForm() const { return main_form_; }
+
+  // Shows the main form and runs the event loop until it closes (or the session ends).
+  void Run();
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  void Adopt(TForm* form);
+  bool IsSettingsChange(const QObject* receiver, const QEvent* event) const;
+
+  QString title_;
+  std::vector<QPointer<TForm>> forms_;
+  QPointer<TForm> main_form_;
+  SessionEnd* session_end_;
+};
+
+}  // namespace k3yz

@@ -1,0 +1,16 @@
+#include "ui/toolkit/check_box.h"
+
+namespace k3yz {
+
+TCheckBox::TCheckBox(QWidget* parent, const Placement& placement, const QString& caption)
+    : QCheckBox(caption, parent) {
+  Place(this, placement);
+  setTristate(false);
+  setChecked(false);
+  setLayoutDirection(Qt::LeftToRight);
+  connect(this, &QCheckBox::toggled, this, &TCheckBox::StateChanged);
+}
+
+void TCheckBox::StateChanged() { RunHandler(OnClick, this); }
+
+}  // namespace k3yz

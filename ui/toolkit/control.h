@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace k3yz {
+
+// A control as designed: its name, its bounds in its parent (device-independent pixels) and
+// its place in the tab order among its siblings.
+struct Placement {
+  const char* name;
+  QRect bounds;
+  int tab_order;
+};
+
+// Names the control, places it and records its tab order.
+void Place(QWidget* control, const Placement& placement);
+
+// The tab order given by Place, or -1 for a widget that has none.
+int TabOrder(const QWidget* control);
+
+// A font of `family` whose characters are `pixel_height` high without internal leading; where
+// the family is missing, the system's general (sans) font is used at that height.
+QFont DesignFont(const QString& family, int pixel_height);
+
+}  // namespace k3yz

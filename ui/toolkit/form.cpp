@@ -1,0 +1,122 @@
+#include "ui/toolkit/form.h"
+
+#include <QEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+#include <vector>
+
+#include "ui/toolkit/control.h"
+
+namespace k3yz {
+namespace {
+
+// `parent`'s designed controls in their tab order, each followed at once by its own.
+void CollectTabStops(const QWidget* parent, std::vector<QWidget*>& stops) {
+  std::vector<QWidget*> controls;
+  for (QObject* child : parent->children()) {
+    if (auto* control = qobject_cast<QWidget*>(child); control != nullptr && TabOrder(control) >= 0) {
+      controls.push_back(control);
+    }
+  }
+  std::stable_sort(controls.begin(), controls.end(),
+                   [](const QWidget* a, const QWidget* b) { return TabOrder(a) < TabOrder(b); });
+  for (QWidget* control : controls) {
+    if ((control->focusPolicy() & Qt::TabFocus) != 0) {
+      stops.push_back(control);
+    }
+    CollectTabStops(control, stops);
+  }
+}
+
+}  // namespace
+
+TForm::TForm() : scroll_area_(new QScrollArea(this)), client_(new QWidget) {
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  setLayoutDirection(Qt::LeftToRight);
+  setBackgroundRole(QPalette::Button);
+  setAutoFillBackground(true);
+
+  client_->setObjectName(QStringLiteral("Client"));
+  client_->setBackgroundRole(QPalette::Button);
+  scroll_area_->setObjectName(QStringLiteral("ScrollArea"));
+  scroll_area_->setFrameShape(QFrame::NoFrame);
+  scroll_area_->setFocusPolicy(Qt::NoFocus);
+  scroll_area_->setBackgroundRole(QPalette::Button);
+  scroll_area_->setWidgetResizable(true);
+  scroll_area_->setWidget(client_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll_area_);
+}
+
+void TForm::SetOuterBounds(QRect outer) {
+  outer_ = outer;
+  outer_fitted_ = false;
+  // Until the frame is known the client area takes the whole outer size.
+  move(outer.topLeft());
+  resize(outer.size());
+}
+
+void TForm::DoCreate() { RunHandler(OnCreate, this); }
+
+void TForm::Show() {
+  ArrangeTabStops();
+  FitScrollRange();
+  // Where the platform frames the window at once (offscreen), it is fitted before it shows.
+  create();
+  FitOuterSize();
+  show();
+}
+
+bool TForm::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+    case QEvent::WindowActivate:
+      FitOuterSize();
+      break;
+    default:
+      break;
+  }
+  return handled;
+}
+
+void TForm::ArrangeTabStops() {
+  std::vector<QWidget*> stops;
+  CollectTabStops(client_, stops);
+  for (std::size_t i = 1; i < stops.size(); ++i) {
+    QWidget::setTabOrder(stops[i - 1], stops[i]);
+  }
+  if (!stops.empty() && focusWidget() == nullptr) {
+    stops.front()->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void TForm::FitScrollRange() {
+  const QRect used = client_->childrenRect();
+  client_->setMinimumSize(std::max(used.right() + 1, 0), std::max(used.bottom() + 1, 0));
+}
+
+void TForm::FitOuterSize() {
+  if (outer_fitted_ || outer_.isNull() || windowHandle() == nullptr ||
+      (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) {
+    return;
+  }
+  const QMargins frame = windowHandle()->frameMargins();
+  if (frame.isNull()) {
+    return;  // Not framed yet, or never (no window manager): the client is the whole window.
+  }
+  outer_fitted_ = true;
+  resize(outer_.width() - frame.left() - frame.right(),
+         outer_.height() - frame.top() - frame.bottom());
+  move(outer_.topLeft());
+}
+
+}  // namespace k3yz

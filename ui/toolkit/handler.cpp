@@ -1,0 +1,20 @@
+#include "ui/toolkit/handler.h"
+
+#include <exception>
+
+#include "ui/toolkit/application.h"
+
+namespace k3yz {
+
+void RunHandler(const Handler& handler, QObject* sender) {
+  if (!handler) {
+    return;
+  }
+  try {
+    handler(sender);
+  } catch (...) {
+    TApplication::ShowException(std::current_exception());
+  }
+}
+
+}  // namespace k3yz
