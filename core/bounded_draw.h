@@ -65,17 +65,27 @@ class BatchedBoundedDraw {
   // The share of words that are accepted.
   double acceptance() const { return 1.0 - static_cast<double>(threshold_) / TwoToTheWordBits(); }
 
+  // Whether `word` stands for a batch; about acceptance() of all words do.
+  bool Accepts(Word word) const {
+    return static_cast<Word>(word * static_cast<Wide>(span_)) >= threshold_;
+  }
+
+  // The next digit of an accepted word: start with rest = word and call batch() times.
+  Word NextDigit(Word& rest) const {
+    const Wide product = static_cast<Wide>(rest) * range_;
+    rest = static_cast<Word>(product);
+    return static_cast<Word>(product >> kWordBits);
+  }
+
   // Writes batch() values to `out` and returns true, or returns false if `word` is rejected.
   // Precondition: out.size() >= batch().
   bool Split(Word word, std::span<Word> out) const {
-    if (static_cast<Word>(word * static_cast<Wide>(span_)) < threshold_) {
+    if (!Accepts(word)) {
       return false;
     }
     Word rest = word;
     for (int i = 0; i < batch_; ++i) {
-      const Wide product = static_cast<Wide>(rest) * range_;
-      out[static_cast<std::size_t>(i)] = static_cast<Word>(product >> kWordBits);
-      rest = static_cast<Word>(product);
+      out[static_cast<std::size_t>(i)] = NextDigit(rest);
     }
     return true;
   }

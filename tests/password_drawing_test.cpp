@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "core/bounded_draw.h"
 #include "core/char_sets.h"
 
 namespace k3yz {
@@ -70,6 +71,28 @@ TEST(DrawPassword, ZeroLandsOnTheFirstPositionAndRejectedWordsAreSkipped) {
   EXPECT_EQ(password.substr(0, first), std::u16string(first, u'1'));
   EXPECT_EQ(password.substr(first), std::u16string(20 - first, u'0'));
   EXPECT_EQ(source.taken, 4u) << "two rejected words plus one per batch, and no word wasted";
+}
+
+// Many words at once, rejected ones among them: each accepted word is one batch, in order,
+// and the last batch is cut to the length.
+TEST(DrawPassword, BatchesFollowTheWordsInOrder) {
+  const auto batch = static_cast<std::size_t>(BatchedBoundedDraw<std::uint64_t>(11).batch());
+  std::vector<std::uint64_t> words;
+  std::u16string expected;
+  for (int group = 0; group < 11; ++group) {
+    if (group % 3 == 0) {
+      words.push_back(0);  // rejected
+    }
+    const bool ones = group % 2 == 0 || group == 5;
+    words.push_back(ones ? 1 : kMaxWord);
+    expected += std::u16string(batch, ones ? u'1' : u'0');
+  }
+  expected.resize(expected.size() - 3);
+  ReplaySource source(words);
+  std::u16string password;
+  DrawPassword(u"1234567890", static_cast<std::int32_t>(expected.size()), password, source);
+  EXPECT_EQ(password, expected);
+  EXPECT_EQ(source.taken, words.size());
 }
 
 TEST(DrawPassword, OneCharacterTakesOneWord) {
