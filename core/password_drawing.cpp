@@ -112,6 +112,17 @@ PasswordMemoryError::PasswordMemoryError(std::int64_t length)
     : std::runtime_error("Недостаточно памяти для пароля длиной " + std::to_string(length) +
                          " символов.") {}
 
+PasswordMemoryError::PasswordMemoryError(std::int64_t length, std::uint64_t needed,
+                                         std::uint64_t available)
+    : std::runtime_error("Недостаточно памяти для пароля длиной " + std::to_string(length) +
+                         " символов: нужно " + std::to_string(needed >> 20) + " МиБ, доступно " +
+                         std::to_string(available >> 20) + " МиБ.") {}
+
+void WipeText(std::u16string& text) {
+  Wipe(text);
+  text.clear();
+}
+
 void DrawPassword(std::u16string_view Alphabet, std::int32_t PassLength, std::u16string& Password,
                   RandomSource& source) {
   if (PassLength <= 0 || Alphabet.empty()) {

@@ -13,6 +13,8 @@ namespace k3yz {
 class PasswordMemoryError : public std::runtime_error {
  public:
   explicit PasswordMemoryError(std::int64_t length);
+  // Also says how much the password needs and how much the system has.
+  PasswordMemoryError(std::int64_t length, std::uint64_t needed, std::uint64_t available);
 };
 
 // Appends `PassLength` characters to `Password`, each drawn as k uniform over 0..N
@@ -22,5 +24,8 @@ class PasswordMemoryError : public std::runtime_error {
 // On any error (random source, memory) `Password` is left as it was: never half-drawn.
 void DrawPassword(std::u16string_view Alphabet, std::int32_t PassLength, std::u16string& Password,
                   RandomSource& source);
+
+// Overwrites the characters of `text` before emptying it, so a password does not linger.
+void WipeText(std::u16string& text);
 
 }  // namespace k3yz

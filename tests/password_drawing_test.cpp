@@ -13,6 +13,7 @@
 
 #include "core/bounded_draw.h"
 #include "core/char_sets.h"
+#include "tests/sanitizers.h"
 
 namespace k3yz {
 namespace {
@@ -184,14 +185,6 @@ TEST(DrawPassword, RealSourceFollowsTheRuleChiSquare) {
   // give about 10^5 here.
   EXPECT_LT(chi_square, 60.7);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define K3YZ_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define K3YZ_UNDER_ASAN 1
-#endif
-#endif
 
 #ifndef K3YZ_UNDER_ASAN
 // Run in a child: with the address space capped at 1 GiB, 2^31 - 1 characters (4 GiB) cannot be
