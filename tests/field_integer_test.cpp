@@ -14,6 +14,8 @@
 namespace k3yz {
 namespace {
 
+using namespace std::string_view_literals;
+
 using Outcome = std::optional<std::int32_t>;
 constexpr Outcome kRejected = std::nullopt;
 
@@ -158,38 +160,16 @@ constexpr Case kCases[] = {
 
 // Units outside the accepted characters; several share their low byte with an accepted one,
 // so a parser that narrows units to bytes is caught.
-constexpr char16_t kForeign[] = {
-    u'\t',
-    u'\n',
-    u'\0',
-    u'\u00A0',  // tab, newline, NUL, no-break space
-    u'\uFF11',
-    u'\uFF10',
-    u'\u0661',
-    u'\u0660',  // full-width 1 and 0, Arabic-Indic 1 and 0
-    u'\u0445',
-    u'\u0441',
-    u'\u0430',  // Cyrillic х с а
-    u'\u0425',
-    u'\u0421',
-    u'\u0410',  // Cyrillic Х С А
-    u'\u2212',
-    u'\u3000',
-    u'\u2007',  // minus sign, ideographic and figure space
-    u'\u0120',
-    u'\u0130',
-    u'\u0141',
-    u'\u0178',
-    u'\uFF24',  // low bytes ' ' '0' 'A' 'x' '$'
-    u'.',
-    u',',
-    u'_',
-    u'g',
-    u'G',
-    u'#',
-    static_cast<char16_t>(0xD800),
-    static_cast<char16_t>(0xDC00),  // lone surrogates
-};
+constexpr std::u16string_view kForeign =
+    u"\t\n\0\u00A0"                          // tab, newline, NUL, no-break space
+    u"\uFF11\uFF10\u0661\u0660"              // full-width 1 and 0, Arabic-Indic 1 and 0
+    u"\u0445\u0441\u0430\u0425\u0421\u0410"  // Cyrillic х с а Х С А
+    u"\uFF04\uFF0B\uFF0D\uFF58"              // full-width $ + - x
+    u"\u2212\u3000\u2007"                    // minus sign, ideographic and figure space
+    u"\u0120\u0130\u0141\u0178\uFF24"        // low bytes ' ' '0' 'A' 'x' '$'
+    u".,_gG#"
+    u"\xD800\xDC00"sv;  // lone surrogates
+static_assert(kForeign.size() == 34, "the NUL counts as a unit of the list");
 
 TEST(ParseFieldInteger, GivesTheTableOutcomes) {
   for (const Case& c : kCases) {
