@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/field_real.h"
+#include "core/password_drawing.h"
 
 namespace k3yz {
 namespace {
@@ -53,7 +54,7 @@ class RecordingWindow : public CommandWindow {
   }
   void ShowMessage(std::u16string_view text) override {
     // The message is modal: what the window shows while it is open is part of the effect.
-    effects.push_back(std::string(text == kInputMessage       ? "message input"
+    effects.push_back(std::string(text == kInputMessage      ? "message input"
                                   : text == kAlphabetMessage ? "message alphabet"
                                                              : "message ?") +
                       " (Edit1 " + Utf8(texts[Field::Edit1]) + ")");
@@ -131,23 +132,94 @@ TEST_F(GenerateCommandTest, EffectsInOrderAndTheValuesLeft) {
   const std::vector<std::string> rejected = {"message input (Edit1 %)", "set Edit1 "};
   const std::vector<std::string> no_alphabet = {"message alphabet (Edit1 %)"};
   auto shown = [](const std::string& password, const std::string& bound) {
-    return std::vector<std::string>{"set Edit2 " + password, "set Edit5 1E-7", "set Edit6 " + bound};
+    return std::vector<std::string>{"set Edit2 " + password, "set Edit5 1E-7",
+                                    "set Edit6 " + bound};
   };
   const Case cases[] = {
-      {"defaults with digits", {}, Join({start, read_all, Boxes(7), shown("0000000000", "950400000000")}), 10, 11, 8640},
-      {"length rejected", {.length = u"1.5"}, Join({start, {"read Edit1"}, rejected, Boxes(7), shown("", "0")}), 0, 0, 0},
-      {"speed rejected", {.speed = u"fast"}, Join({start, {"read Edit1", "read Edit3"}, rejected, Boxes(7), shown("0000000000", "0")}), 10, 0, 0},
-      {"lifetime rejected", {.lifetime = u"8640 "}, Join({start, read_all, rejected, Boxes(7), shown("0000000000", "0")}), 10, 11, 0},
-      {"length rejected, no box", {.length = u"x", .boxes = {}}, Join({start, {"read Edit1"}, rejected, Boxes(8), no_alphabet, shown("", "0")}), 0, 0, 0},
-      {"empty length, as after a rejection", {.length = u""}, Join({start, {"read Edit1"}, rejected, Boxes(7), shown("", "0")}), 0, 0, 0},
-      {"length 0, boxes", {.length = u"0", .boxes = {1, 8}}, Join({start, read_all, Boxes(1), shown("", "950400000000")}), 0, 11, 8640},
-      {"negative length, no box", {.length = u"-3", .boxes = {}}, Join({start, read_all, Boxes(8), no_alphabet, shown("", "950400000000")}), -3, 11, 8640},
-      {"positive length, no box", {.boxes = {}}, Join({start, read_all, Boxes(8), no_alphabet, shown("", "950400000000")}), 10, 11, 8640},
-      {"speed -1, lifetime 1", {.speed = u"-1", .lifetime = u"1"}, Join({start, read_all, Boxes(7), shown("0000000000", "-10000000")}), 10, -1, 1},
-      {"speed 1, lifetime 1", {.speed = u"1", .lifetime = u"1"}, Join({start, read_all, Boxes(7), shown("0000000000", "10000000")}), 10, 1, 1},
-      {"speed 0", {.speed = u"0"}, Join({start, read_all, Boxes(7), shown("0000000000", "0")}), 10, 0, 8640},
-      {"10^5 times 10^5", {.speed = u"100000", .lifetime = u"100000"}, Join({start, read_all, Boxes(7), shown("0000000000", "1E17")}), 10, 100000, 100000},
-      {"both -2^31", {.length = u"3", .speed = u"-2147483648", .lifetime = u"$80000000", .boxes = {2}}, Join({start, read_all, Boxes(2), shown("ЮЮЮ", "4.61168601842739E25")}), 3, -2147483648, -2147483648},
+      {"defaults with digits",
+       {},
+       Join({start, read_all, Boxes(7), shown("0000000000", "950400000000")}),
+       10,
+       11,
+       8640},
+      {"length rejected",
+       {.length = u"1.5"},
+       Join({start, {"read Edit1"}, rejected, Boxes(7), shown("", "0")}),
+       0,
+       0,
+       0},
+      {"speed rejected",
+       {.speed = u"fast"},
+       Join({start, {"read Edit1", "read Edit3"}, rejected, Boxes(7), shown("0000000000", "0")}),
+       10,
+       0,
+       0},
+      {"lifetime rejected",
+       {.lifetime = u"8640 "},
+       Join({start, read_all, rejected, Boxes(7), shown("0000000000", "0")}),
+       10,
+       11,
+       0},
+      {"length rejected, no box",
+       {.length = u"x", .boxes = {}},
+       Join({start, {"read Edit1"}, rejected, Boxes(8), no_alphabet, shown("", "0")}),
+       0,
+       0,
+       0},
+      {"empty length, as after a rejection",
+       {.length = u""},
+       Join({start, {"read Edit1"}, rejected, Boxes(7), shown("", "0")}),
+       0,
+       0,
+       0},
+      {"length 0, boxes",
+       {.length = u"0", .boxes = {1, 8}},
+       Join({start, read_all, Boxes(1), shown("", "950400000000")}),
+       0,
+       11,
+       8640},
+      {"negative length, no box",
+       {.length = u"-3", .boxes = {}},
+       Join({start, read_all, Boxes(8), no_alphabet, shown("", "950400000000")}),
+       -3,
+       11,
+       8640},
+      {"positive length, no box",
+       {.boxes = {}},
+       Join({start, read_all, Boxes(8), no_alphabet, shown("", "950400000000")}),
+       10,
+       11,
+       8640},
+      {"speed -1, lifetime 1",
+       {.speed = u"-1", .lifetime = u"1"},
+       Join({start, read_all, Boxes(7), shown("0000000000", "-10000000")}),
+       10,
+       -1,
+       1},
+      {"speed 1, lifetime 1",
+       {.speed = u"1", .lifetime = u"1"},
+       Join({start, read_all, Boxes(7), shown("0000000000", "10000000")}),
+       10,
+       1,
+       1},
+      {"speed 0",
+       {.speed = u"0"},
+       Join({start, read_all, Boxes(7), shown("0000000000", "0")}),
+       10,
+       0,
+       8640},
+      {"10^5 times 10^5",
+       {.speed = u"100000", .lifetime = u"100000"},
+       Join({start, read_all, Boxes(7), shown("0000000000", "1E17")}),
+       10,
+       100000,
+       100000},
+      {"both -2^31",
+       {.length = u"3", .speed = u"-2147483648", .lifetime = u"$80000000", .boxes = {2}},
+       Join({start, read_all, Boxes(2), shown("ЮЮЮ", "4.61168601842739E25")}),
+       3,
+       -2147483648,
+       -2147483648},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,9 +276,9 @@ TEST_F(GenerateCommandTest, FailingRandomSourceLeavesTheCommandAfterItsEarlierSt
   window_.texts[Field::Edit2] = u"old password";
   FailingSource source;
   EXPECT_THROW(GenerateCommand(window_, values_, source), RandomSourceError);
-  EXPECT_THAT(window_.effects, ::testing::ElementsAreArray(
-                                   Join({{"set Edit2 ", "read Edit1", "read Edit3", "read Edit4"},
-                                         Boxes(7)})));
+  EXPECT_THAT(window_.effects,
+              ::testing::ElementsAreArray(
+                  Join({{"set Edit2 ", "read Edit1", "read Edit3", "read Edit4"}, Boxes(7)})));
   EXPECT_EQ(window_.texts[Field::Edit2], u"");
   EXPECT_EQ(window_.texts[Field::Edit5], u"old P");
   EXPECT_EQ(window_.texts[Field::Edit6], u"old S");
