@@ -16,6 +16,10 @@ bool AnyBoxTicked(CommandWindow& window) {
   return false;
 }
 
+// Passwords this small are always drawn: asking the kernel for its estimate costs about 20 µs,
+// more than the draw, and an allocation failure is reported all the same.
+constexpr std::uint64_t kAlwaysAffordable = 16u << 20;
+
 // Refuses up front a length whose password the system cannot hold, so that nothing is half-drawn
 // and the window is not pushed into swapping.
 void CheckPasswordFits(const WorkingValues& values, MemoryGauge& memory) {
@@ -23,6 +27,9 @@ void CheckPasswordFits(const WorkingValues& values, MemoryGauge& memory) {
     return;
   }
   const std::uint64_t needed = PasswordCost(values.PassLength);
+  if (needed <= kAlwaysAffordable) {
+    return;
+  }
   const std::uint64_t available = memory.AvailableBytes();
   if (needed > available) {
     throw PasswordMemoryError(values.PassLength, needed, available);

@@ -307,14 +307,14 @@ class CountingSource : public RandomSource {
 };
 
 TEST_F(GenerateCommandTest, LengthBeyondAvailableMemoryIsRefusedBeforeDrawing) {
-  Prepare({.length = u"1000000"});
+  Prepare({.length = u"10000000"});
   CountingSource source;
-  FixedGauge gauge(PasswordCost(1000000) - 1);
+  FixedGauge gauge(PasswordCost(10000000) - 1);
   try {
     GenerateCommand(window_, values_, source, gauge);
     FAIL() << "no error";
   } catch (const PasswordMemoryError& error) {
-    EXPECT_THAT(error.what(), ::testing::HasSubstr("1000000"));
+    EXPECT_THAT(error.what(), ::testing::HasSubstr("10000000"));
     EXPECT_THAT(error.what(), ::testing::HasSubstr("Недостаточно памяти"));
   }
   EXPECT_EQ(source.calls, 0);
@@ -322,9 +322,17 @@ TEST_F(GenerateCommandTest, LengthBeyondAvailableMemoryIsRefusedBeforeDrawing) {
   EXPECT_EQ(window_.texts[Field::Edit2], u"");
   EXPECT_EQ(window_.effects.back(), "box 7");
 
-  FixedGauge enough(PasswordCost(1000000));
+  FixedGauge enough(PasswordCost(10000000));
   GenerateCommand(window_, values_, source, enough);
-  EXPECT_EQ(window_.texts[Field::Edit2].size(), 1000000u);
+  EXPECT_EQ(window_.texts[Field::Edit2].size(), 10000000u);
+}
+
+TEST_F(GenerateCommandTest, ShortPasswordsAreDrawnWithoutAskingTheGauge) {
+  Prepare({.length = u"1000"});
+  CountingSource source;
+  FixedGauge none(0);
+  GenerateCommand(window_, values_, source, none);
+  EXPECT_EQ(window_.texts[Field::Edit2].size(), 1000u);
 }
 
 TEST_F(GenerateCommandTest, NoMemoryIsNeededWhenNothingIsDrawn) {
