@@ -9,7 +9,7 @@ constexpr std::u16string_view kCyrillicCapital = u"ЙЦУКЕНГШЩЗХЪФЫ�
 constexpr std::u16string_view kLatinSmall = u"qwertyuiopasdfghjklzxcvbnm";
 constexpr std::u16string_view kLatinCapital = u"QWERTYUIOPASDFGHJKLZXCVBNM";
 constexpr std::u16string_view kDigits = u"1234567890";
-constexpr std::u16string_view kSymbols = u"!@#$%^&*()_+|\\=-<>.,/?';: \"][}{";
+constexpr std::u16string_view kSymbols = u"!@#$%^&*()_+|\\=-<>.,/?'; :\"][}{";
 
 std::u16string Joined(std::u16string_view first, std::u16string_view second) {
   std::u16string text(first);
@@ -47,7 +47,9 @@ void FormCreate(SetFlags& SetChosen, CharSetTable& CharSets) {
   }
 }
 
-void CheckBoxClick(SetFlags& SetChosen, int index, bool ticked) { SetChosen[index] = ticked ? 1 : 0; }
+void CheckBoxClick(SetFlags& SetChosen, int index, bool ticked) {
+  SetChosen[index] = ticked ? 1 : 0;
+}
 
 void AssembleAlphabet(const SetFlags& SetChosen, const CharSetTable& CharSets,
                       std::u16string& Alphabet) {

@@ -1,1 +1,103 @@
 #include "core/field_integer.h"
+
+namespace k3yz {
+namespace {
+
+using Unit = char16_t;
+
+[[noreturn]] void Reject() {
+  throw ConversionError();
+}
+
+// The value of a hexadecimal digit, or 16 for any other unit.
+unsigned HexDigit(Unit c) {
+  const unsigned digit = static_cast<unsigned>(c) - 0x30u;
+  if (digit <= 9) {
+    return digit;
+  }
+  // Setting bit 5 folds A-F onto a-f; no other unit lands in a-f that way.
+  const unsigned letter = (static_cast<unsigned>(c) | 0x20u) - 0x61u;
+  return letter <= 5 ? letter + 10 : 16;
+}
+
+// Precondition: [p, end) is what follows the prefix.
+std::int32_t ReadHex(const Unit* p, const Unit* end) {
+  if (p == end) {
+    Reject();
+  }
+  while (p != end && *p == u'0') {
+    ++p;
+  }
+  // Beyond eight significant digits the pattern exceeds FFFFFFFF, whatever the digits are.
+  if (end - p > 8) {
+    Reject();
+  }
+  std::uint32_t pattern = 0;
+  for (; p != end; ++p) {
+    const unsigned digit = HexDigit(*p);
+    if (digit > 15) {
+      Reject();
+    }
+    pattern = pattern << 4 | digit;
+  }
+  return static_cast<std::int32_t>(pattern);  // two's complement, as C++20 defines it
+}
+
+// Precondition: [p, end) is what follows the sign, if any.
+std::int32_t ReadDecimal(const Unit* p, const Unit* end, bool negative) {
+  if (p == end) {
+    Reject();
+  }
+  while (p != end && *p == u'0') {
+    ++p;
+  }
+  // Ten significant digits reach 9999999999 at most, which fits easily in 64 bits; eleven
+  // are out of range whatever they are.
+  if (end - p > 10) {
+    Reject();
+  }
+  std::uint64_t magnitude = 0;
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned>(*p) - 0x30u;
+    if (digit > 9) {
+      Reject();
+    }
+    magnitude = magnitude * 10 + digit;
+  }
+  const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+  if (magnitude > limit) {
+    Reject();
+  }
+  const auto value = static_cast<std::int64_t>(magnitude);
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+}  // namespace
+
+const char* ConversionError::what() const noexcept {
+  return "not an integer field text";
+}
+
+std::int32_t ParseFieldInteger(std::u16string_view text) {
+  const Unit* p = text.data();
+  const Unit* const end = p + text.size();
+  while (p != end && *p == u' ') {
+    ++p;
+  }
+  if (p == end) {
+    Reject();
+  }
+  if (*p == u'$' || *p == u'x' || *p == u'X') {
+    return ReadHex(p + 1, end);
+  }
+  if (*p == u'0' && end - p >= 2 && (p[1] == u'x' || p[1] == u'X')) {
+    return ReadHex(p + 2, end);
+  }
+  const bool negative = *p == u'-';
+  if (negative || *p == u'+') {
+    ++p;
+  }
+  return ReadDecimal(p, end, negative);
+}
+
+}  // namespace k3yz

@@ -1,1 +1,285 @@
 #include "core/field_real.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+namespace k3yz {
+namespace {
+
+__extension__ typedef unsigned __int128 U128;
+
+constexpr std::uint64_t kTen17 = 100000000000000000ull;
+constexpr std::uint64_t kTen18 = 1000000000000000000ull;
+constexpr std::uint64_t kTen15 = 1000000000000000ull;
+constexpr std::uint64_t kTen14 = 100000000000000ull;
+
+// m ~ digits * 10^(exponent - 18), with 10^17 <= digits < 10^18.
+struct Decimal18 {
+  std::uint64_t digits;
+  int exponent;
+};
+
+// floor(19728 * e / 65536): 19728 / 65536 lies just below log10 2. |e| <= 16445, so the
+// product fits in 32 bits.
+int DecimalEstimate(int binary_exponent) {
+  const int product = 19728 * binary_exponent;
+  return (product >= 0 ? product / 65536 : -((-product + 65535) / 65536)) + 1;
+}
+
+// The display's own Steps: one scaling by an exact power of ten, rounded once, then rounded
+// to an integer, then the correction of a nineteenth digit. Precondition: m positive, normal.
+// False where the power would not be exact (|k| > 27) or the digits do not come out as 18.
+bool ApproximateBySteps(const ExtendedReal& m, Decimal18& out) {
+  const int estimate = DecimalEstimate(m.biased_exponent() - ExtendedReal::kBias);
+  const int k = 18 - estimate;
+  if (k < -27 || k > 27)
+    return false;
+  const ExtendedReal y = k > 0 ? m * PowerOfTen(k) : k < 0 ? m / PowerOfTen(-k) : m;
+  ExtendedReal n = RoundToInteger(y);
+  std::uint64_t digits = TruncatedMagnitude(n);
+  int exponent = estimate;
+  if (digits >= kTen18) {
+    n = RoundToInteger(n / PowerOfTen(1));
+    digits = TruncatedMagnitude(n);
+    ++exponent;
+  }
+  if (digits == kTen18) {  // 10^19 - 1/2 rounded up; not reachable in the display's range
+    digits = kTen17;
+    ++exponent;
+  }
+  if (digits < kTen17 || digits >= kTen18)
+    return false;
+  out = {digits, exponent};
+  return true;
+}
+
+// Just enough of an unsigned big integer for exact scaling: little-endian 64-bit limbs.
+class BigUnsigned {
+ public:
+  explicit BigUnsigned(std::uint64_t value) : limbs_{value} {}
+
+  void MultiplyBy(std::uint64_t factor) {
+    std::uint64_t carry = 0;
+    for (auto& limb : limbs_) {
+      const U128 product = static_cast<U128>(limb) * factor + carry;
+      limb = static_cast<std::uint64_t>(product);
+      carry = static_cast<std::uint64_t>(product >> 64);
+    }
+    if (carry != 0)
+      limbs_.push_back(carry);
+  }
+
+  void MultiplyByPowerOfFive(int n) {
+    constexpr std::uint64_t kFive27 = 7450580596923828125ull;  // the largest below 2^64
+    for (; n >= 27; n -= 27)
+      MultiplyBy(kFive27);
+    std::uint64_t rest = 1;
+    for (; n > 0; --n)
+      rest *= 5;
+    MultiplyBy(rest);
+  }
+
+  void ShiftLeft(int bits) {
+    const auto words = static_cast<std::size_t>(bits / 64);
+    const int rest = bits % 64;
+    if (rest != 0) {
+      std::uint64_t carry = 0;
+      for (auto& limb : limbs_) {
+        const std::uint64_t next = limb >> (64 - rest);
+        limb = (limb << rest) | carry;
+        carry = next;
+      }
+      if (carry != 0)
+        limbs_.push_back(carry);
+    }
+    limbs_.insert(limbs_.begin(), words, 0);
+  }
+
+  void ShiftRightOne() {
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+      const std::uint64_t high = i + 1 < limbs_.size() ? limbs_[i + 1] << 63 : 0;
+      limbs_[i] = (limbs_[i] >> 1) | high;
+    }
+  }
+
+  // Precondition: *this >= other.
+  void Subtract(const BigUnsigned& other) {
+    std::uint64_t borrow = 0;
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+      const std::uint64_t subtrahend = i < other.limbs_.size() ? other.limbs_[i] : 0;
+      const std::uint64_t difference = limbs_[i] - subtrahend - borrow;
+      borrow = (limbs_[i] < subtrahend || (limbs_[i] == subtrahend && borrow != 0)) ? 1 : 0;
+      limbs_[i] = difference;
+    }
+  }
+
+  friend int Compare(const BigUnsigned& a, const BigUnsigned& b) {
+    const std::size_t size = std::max(a.limbs_.size(), b.limbs_.size());
+    for (std::size_t i = size; i-- > 0;) {
+      const std::uint64_t x = i < a.limbs_.size() ? a.limbs_[i] : 0;
+      const std::uint64_t y = i < b.limbs_.size() ? b.limbs_[i] : 0;
+      if (x != y)
+        return x < y ? -1 : 1;
+    }
+    return 0;
+  }
+
+ private:
+  std::vector<std::uint64_t> limbs_;
+};
+
+// numerator / denominator rounded to the nearest integer, ties to even, saturated at 2^64 - 1.
+std::uint64_t RoundedQuotient(BigUnsigned numerator, const BigUnsigned& denominator) {
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  BigUnsigned shifted = denominator;
+  shifted.ShiftLeft(64);
+  if (Compare(numerator, shifted) >= 0)
+    return kMax;
+  std::uint64_t quotient = 0;
+  for (int bit = 63; bit >= 0; --bit) {
+    shifted.ShiftRightOne();
+    if (Compare(numerator, shifted) >= 0) {
+      numerator.Subtract(shifted);
+      quotient |= std::uint64_t{1} << bit;
+    }
+  }
+  numerator.ShiftLeft(1);  // twice the remainder, against the denominator
+  const int side = Compare(numerator, denominator);
+  if ((side > 0 || (side == 0 && (quotient & 1) != 0)) && quotient != kMax)
+    ++quotient;
+  return quotient;
+}
+
+// round(significand * 2^binary_scale * 10^k), exactly.
+std::uint64_t ScaleExactly(std::uint64_t significand, int binary_scale, int k) {
+  BigUnsigned numerator(significand);
+  BigUnsigned denominator(1);
+  if (k >= 0) {
+    numerator.MultiplyByPowerOfFive(k);
+  } else {
+    denominator.MultiplyByPowerOfFive(-k);
+  }
+  const int twos = binary_scale + k;
+  if (twos >= 0) {
+    numerator.ShiftLeft(twos);
+  } else {
+    denominator.ShiftLeft(-twos);
+  }
+  return RoundedQuotient(std::move(numerator), denominator);
+}
+
+// The correctly rounded 18-digit approximation, for any finite non-zero value (canonical).
+// The estimate is within one of the true decimal exponent over the whole format, and the
+// digit count moves monotonically with it, so the search ends after at most two steps.
+Decimal18 ApproximateExactly(const ExtendedReal& m) {
+  const std::uint64_t significand = m.significand();
+  const int biased = m.biased_exponent() == 0 ? 1 : m.biased_exponent();
+  const int binary_scale = biased - ExtendedReal::kBias - 63;
+  int exponent = DecimalEstimate(binary_scale + 63 - std::countl_zero(significand));
+  for (;;) {
+    const std::uint64_t digits = ScaleExactly(significand, binary_scale, 18 - exponent);
+    if (digits < kTen17) {
+      --exponent;
+    } else if (digits == kTen18) {
+      return {kTen17, exponent + 1};
+    } else if (digits > kTen18) {
+      ++exponent;
+    } else {
+      return {digits, exponent};
+    }
+  }
+}
+
+// Appends the decimal digits of a non-negative value.
+void AppendUnsigned(std::u16string& text, unsigned value) {
+  std::array<char16_t, 10> reversed{};
+  std::size_t count = 0;
+  do {
+    reversed[count++] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0)
+    text.push_back(reversed[--count]);
+}
+
+}  // namespace
+
+std::u16string FormatFieldReal(const ExtendedReal& value) {
+  return FormatFieldReal(value, DecimalSeparator());
+}
+
+std::u16string FormatFieldReal(const ExtendedReal& value, char16_t separator) {
+  // Step 1 and the values outside the finite numbers.
+  if (value.is_nan())
+    return u"NAN";
+  if (value.is_infinite())
+    return value.negative() ? u"-INF" : u"INF";
+  if (value.is_zero())
+    return u"0";
+
+  // Step 2.
+  const ExtendedReal m = Abs(Canonical(value));
+  Decimal18 decimal{};
+  if (m.biased_exponent() == 0 || !ApproximateBySteps(m, decimal)) {
+    decimal = ApproximateExactly(m);
+  }
+
+  // Step 3: the cut is decided on digit 16 alone.
+  std::uint64_t head = decimal.digits / 1000;
+  int exponent = decimal.exponent;
+  if ((decimal.digits / 100) % 10 >= 5) {
+    ++head;
+    if (head == kTen15) {
+      head = kTen14;
+      ++exponent;
+    }
+  }
+  std::array<char16_t, 15> digits{};
+  for (std::size_t i = digits.size(); i-- > 0; head /= 10) {
+    digits[i] = static_cast<char16_t>(u'0' + head % 10);
+  }
+  std::size_t n = digits.size();
+  while (digits[n - 1] == u'0')
+    --n;
+
+  // Step 4.
+  std::u16string text;
+  text.reserve(24);
+  if (value.negative())
+    text.push_back(u'-');
+  if (exponent >= -3 && exponent <= 15) {
+    if (exponent <= 0) {
+      text.push_back(u'0');
+      text.push_back(separator);
+      text.append(static_cast<std::size_t>(-exponent), u'0');
+      text.append(digits.data(), n);
+    } else {
+      const auto whole = static_cast<std::size_t>(exponent);
+      text.append(digits.data(), std::min(n, whole));
+      if (n < whole)
+        text.append(whole - n, u'0');
+      if (n > whole) {
+        text.push_back(separator);
+        text.append(digits.data() + whole, n - whole);
+      }
+    }
+  } else {
+    text.push_back(digits[0]);
+    if (n > 1) {
+      text.push_back(separator);
+      text.append(digits.data() + 1, n - 1);
+    }
+    text.push_back(u'E');
+    const int shown = exponent - 1;
+    if (shown < 0)
+      text.push_back(u'-');
+    AppendUnsigned(text, static_cast<unsigned>(shown < 0 ? -shown : shown));
+  }
+  return text;
+}
+
+}  // namespace k3yz

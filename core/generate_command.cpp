@@ -1,1 +1,85 @@
 #include "core/generate_command.h"
+
+#include "core/field_integer.h"
+#include "core/field_real.h"
+#include "core/password_drawing.h"
+
+namespace k3yz {
+namespace {
+
+bool AnyBoxTicked(CommandWindow& window) {
+  for (int i = 1; i <= kSetCount; ++i) {
+    if (window.BoxTicked(i)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Passwords this small are always drawn: asking the kernel for its estimate costs about 20 µs,
+// more than the draw, and an allocation failure is reported all the same.
+constexpr std::uint64_t kAlwaysAffordable = 16u << 20;
+
+// Refuses up front a length whose password the system cannot hold, so that nothing is half-drawn
+// and the window is not pushed into swapping.
+void CheckPasswordFits(const WorkingValues& values, MemoryGauge& memory) {
+  if (values.PassLength <= 0 || values.Alphabet.empty()) {
+    return;
+  }
+  const std::uint64_t needed = PasswordCost(values.PassLength);
+  if (needed <= kAlwaysAffordable) {
+    return;
+  }
+  const std::uint64_t available = memory.AvailableBytes();
+  if (needed > available) {
+    throw PasswordMemoryError(values.PassLength, needed, available);
+  }
+}
+
+}  // namespace
+
+void GenerateCommand(CommandWindow& window, WorkingValues& values, RandomSource& source) {
+  SystemMemoryGauge memory;
+  GenerateCommand(window, values, source, memory);
+}
+
+void GenerateCommand(CommandWindow& window, WorkingValues& values, RandomSource& source,
+                     MemoryGauge& memory) {
+  values.Alphabet.clear();
+  window.SetFieldText(Field::Edit2, u"");
+  WipeText(values.Password);
+  values.PassLength = 0;
+  values.GuessSpeed = 0;
+  values.PassLifetime = 0;
+  values.GuessBound = ExtendedReal{};
+
+  // Each value is stored as soon as it is read; the first rejection ends the reading.
+  bool rejected = false;
+  try {
+    values.PassLength = ParseFieldInteger(window.FieldText(Field::Edit1));
+    values.GuessSpeed = ParseFieldInteger(window.FieldText(Field::Edit3));
+    values.PassLifetime = ParseFieldInteger(window.FieldText(Field::Edit4));
+  } catch (const ConversionError&) {
+    rejected = true;
+  }
+  if (rejected) {
+    window.ShowMessage(kInputMessage);
+    window.SetFieldText(Field::Edit1, u"");
+  }
+  if (!AnyBoxTicked(window)) {
+    window.ShowMessage(kAlphabetMessage);
+  }
+
+  AssembleAlphabet(values.SetChosen, values.CharSets, values.Alphabet);
+  CheckPasswordFits(values, memory);
+  DrawPassword(values.Alphabet, values.PassLength, values.Password, source);
+  window.SetFieldText(Field::Edit2, values.Password);
+  window.SetFieldText(Field::Edit5, FormatFieldReal(GuessProbability));
+
+  // |V * T| <= 2^62: exact in 64 bits, and exact again as an extended real.
+  const std::int64_t product = std::int64_t{values.GuessSpeed} * values.PassLifetime;
+  values.GuessBound = ExtendedReal::FromInt64(product) / GuessProbability;
+  window.SetFieldText(Field::Edit6, FormatFieldReal(values.GuessBound));
+}
+
+}  // namespace k3yz

@@ -6,6 +6,7 @@
 
 #include "core/char_sets.h"
 #include "core/extended_real.h"
+#include "core/memory_gauge.h"
 #include "core/random_source.h"
 
 namespace k3yz {
@@ -42,7 +43,12 @@ inline constexpr std::u16string_view kInputMessage =
     u"злоумышленником.";
 inline constexpr std::u16string_view kAlphabetMessage = u"Не задан алфавит пароля.";
 
-// One press of the generate button.
+// One press of the generate button. A password that cannot fit in the memory the gauge reports
+// throws PasswordMemoryError before anything is drawn; errors of the random source and of
+// memory leave the command with the effects of the steps already run.
+void GenerateCommand(CommandWindow& window, WorkingValues& values, RandomSource& source,
+                     MemoryGauge& memory);
+// The same, measured against the system's memory.
 void GenerateCommand(CommandWindow& window, WorkingValues& values, RandomSource& source);
 
 }  // namespace k3yz

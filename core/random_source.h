@@ -1,10 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
-#include <sys/types.h>
 
 namespace k3yz {
 

@@ -1,0 +1,126 @@
+// DrawPassword against the kernel's raw getrandom throughput R, measured in the same run.
+// The entropy bound for an alphabet with N + 1 draw values is R * 8 / log2(N + 1) characters
+// per second; "of_bound" is the share of it that the draw reaches.
+#include <benchmark/benchmark.h>
+#include <sys/random.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/char_sets.h"
+#include "core/password_drawing.h"
+#include "core/random_source.h"
+
+namespace {
+
+using k3yz::CharSetContent;
+
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
+std::u16string Sets(std::initializer_list<int> indices) {
+  std::u16string alphabet;
+  for (const int i : indices) {
+    alphabet += CharSetContent(i);
+  }
+  return alphabet;
+}
+
+const std::u16string& Alphabet(int which) {
+  static const std::u16string kAlphabets[] = {Sets({7}), Sets({1, 2, 3}),
+                                              Sets({1, 2, 3, 4, 5, 6, 7, 8})};
+  return kAlphabets[which];
+}
+
+// Bytes per second of getrandom in 64 KiB calls, over about half a second.
+double RawThroughput() {
+  static const double rate = [] {
+    std::vector<unsigned char> block(kBlockBytes);
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t bytes = 0;
+    std::chrono::duration<double> elapsed{};
+    do {
+      if (getrandom(block.data(), block.size(), 0) != static_cast<ssize_t>(block.size())) {
+        std::abort();
+      }
+      bytes += block.size();
+      elapsed = std::chrono::steady_clock::now() - start;
+    } while (elapsed.count() < 0.5);
+    return static_cast<double>(bytes) / elapsed.count();
+  }();
+  return rate;
+}
+
+void ReportRate(benchmark::State& state, std::size_t range, std::int64_t length) {
+  const auto chars = static_cast<double>(state.iterations()) * static_cast<double>(length);
+  state.counters["chars_per_s"] = benchmark::Counter(chars, benchmark::Counter::kIsRate);
+  state.counters["bound_chars_per_s"] = RawThroughput() * 8 / std::log2(static_cast<double>(range));
+  state.counters["of_bound"] =
+      benchmark::Counter(chars / state.counters["bound_chars_per_s"], benchmark::Counter::kIsRate);
+}
+
+void BM_RawGetrandom(benchmark::State& state) {
+  std::vector<unsigned char> block(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    if (getrandom(block.data(), block.size(), 0) != static_cast<ssize_t>(block.size())) {
+      state.SkipWithError("getrandom failed");
+    }
+    benchmark::DoNotOptimize(block.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_RawGetrandom)->Arg(16)->Arg(4096)->Arg(kBlockBytes);
+
+void BM_DrawPassword(benchmark::State& state) {
+  const std::u16string& alphabet = Alphabet(static_cast<int>(state.range(0)));
+  const auto length = static_cast<std::int32_t>(state.range(1));
+  k3yz::SystemRandomSource source;
+  for (auto _ : state) {
+    std::u16string password;
+    k3yz::DrawPassword(alphabet, length, password, source);
+    benchmark::DoNotOptimize(password.data());
+  }
+  ReportRate(state, alphabet.size() + 1, length);
+  state.SetLabel("N+1=" + std::to_string(alphabet.size() + 1));
+}
+BENCHMARK(BM_DrawPassword)->ArgsProduct({{0, 1, 2}, {10, 1000000}});
+
+// Peer: one 32-bit word per character (Lemire's draw without batching), blocks of 64 KiB.
+void BM_OneWordPerCharacter(benchmark::State& state) {
+  const std::u16string& alphabet = Alphabet(static_cast<int>(state.range(0)));
+  const auto length = static_cast<std::size_t>(state.range(1));
+  const auto range = static_cast<std::uint32_t>(alphabet.size() + 1);
+  const std::uint32_t threshold = static_cast<std::uint32_t>(0u - range) % range;
+  std::vector<std::uint32_t> block(kBlockBytes / 4);
+  for (auto _ : state) {
+    std::u16string password(length, u'\0');
+    std::size_t done = 0;
+    std::size_t used = block.size();
+    while (done < length) {
+      if (used == block.size()) {
+        // Refill only what is still needed, at the end of the block.
+        const std::size_t want = std::min(block.size(), length - done);
+        used = block.size() - want;
+        if (getrandom(block.data() + used, want * 4, 0) != static_cast<ssize_t>(want * 4)) {
+          state.SkipWithError("getrandom failed");
+          return;
+        }
+      }
+      const std::uint64_t m = std::uint64_t{block[used++]} * range;
+      if (static_cast<std::uint32_t>(m) < threshold) {
+        continue;
+      }
+      const auto k = static_cast<std::size_t>(m >> 32);
+      password[done++] = alphabet[k == 0 ? 0 : k - 1];
+    }
+    benchmark::DoNotOptimize(password.data());
+  }
+  ReportRate(state, range, state.range(1));
+}
+BENCHMARK(BM_OneWordPerCharacter)->ArgsProduct({{0, 1, 2}, {10, 1000000}});
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,57 @@
+#include "core/memory_gauge.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+#include <string>
+
+namespace k3yz {
+namespace {
+
+constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t MemAvailable() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  std::uint64_t kib = 0;
+  std::string unit;
+  while (meminfo >> key >> kib >> unit) {
+    if (key == "MemAvailable:") {
+      return kib * 1024;
+    }
+  }
+  return kUnlimited;
+}
+
+std::uint64_t AddressSpaceLeft() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return kUnlimited;
+  }
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t pages = 0;
+  if (!(statm >> pages)) {
+    return kUnlimited;
+  }
+  const std::uint64_t used = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  return limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+}
+
+}  // namespace
+
+std::uint64_t SystemMemoryGauge::AvailableBytes() {
+  return std::min(MemAvailable(), AddressSpaceLeft());
+}
+
+std::uint64_t PasswordCost(std::int64_t length) {
+  if (length <= 0) {
+    return 0;
+  }
+  constexpr std::uint64_t kBlockBytes = 64 * 1024;
+  return 2 * sizeof(char16_t) * static_cast<std::uint64_t>(length) + kBlockBytes;
+}
+
+}  // namespace k3yz

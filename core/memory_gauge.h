@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+namespace k3yz {
+
+// How much memory the system can still give this process. Injected, so tests can set it.
+class MemoryGauge {
+ public:
+  virtual ~MemoryGauge() = default;
+  virtual std::uint64_t AvailableBytes() = 0;
+};
+
+// The kernel's estimate of memory available without swapping (MemAvailable), lowered to what
+// an address-space limit (RLIMIT_AS) still leaves. Unknown counts as unlimited: the draw's own
+// allocation failure is then the last word.
+class SystemMemoryGauge final : public MemoryGauge {
+ public:
+  std::uint64_t AvailableBytes() override;
+};
+
+// Bytes a password of `length` characters costs while it is drawn and shown: the password,
+// the window field's copy of it, and one block of random words.
+std::uint64_t PasswordCost(std::int64_t length);
+
+}  // namespace k3yz

@@ -1,0 +1,360 @@
+#include "core/generate_command.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/field_real.h"
+#include "core/password_drawing.h"
+
+namespace k3yz {
+namespace {
+
+std::string Utf8(std::u16string_view text) {
+  std::string out;
+  for (const char16_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {  // the window's texts stay in the Basic Multilingual Plane
+      if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+      } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      }
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+const char* Name(Field field) {
+  static const char* const kNames[] = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6"};
+  return kNames[static_cast<int>(field)];
+}
+
+// Records every effect of the command, in order, as one line each.
+class RecordingWindow : public CommandWindow {
+ public:
+  std::u16string FieldText(Field field) override {
+    effects.push_back(std::string("read ") + Name(field));
+    return texts[field];
+  }
+  void SetFieldText(Field field, std::u16string_view text) override {
+    effects.push_back(std::string("set ") + Name(field) + " " + Utf8(text));
+    texts[field] = std::u16string(text);
+  }
+  bool BoxTicked(int index) override {
+    effects.push_back("box " + std::to_string(index));
+    return ticked[static_cast<std::size_t>(index)];
+  }
+  void ShowMessage(std::u16string_view text) override {
+    // The message is modal: what the window shows while it is open is part of the effect.
+    effects.push_back(std::string(text == kInputMessage      ? "message input"
+                                  : text == kAlphabetMessage ? "message alphabet"
+                                                             : "message ?") +
+                      " (Edit1 " + Utf8(texts[Field::Edit1]) + ")");
+  }
+
+  std::map<Field, std::u16string> texts;
+  bool ticked[kSetCount + 1] = {};
+  std::vector<std::string> effects;
+};
+
+// Every word the largest: each character is the alphabet's last.
+class LargestWordSource : public RandomSource {
+ public:
+  void Fill(std::span<std::uint64_t> words) override {
+    for (auto& word : words) {
+      word = std::numeric_limits<std::uint64_t>::max();
+    }
+  }
+};
+
+class FailingSource : public RandomSource {
+ public:
+  void Fill(std::span<std::uint64_t>) override { throw RandomSourceError("no entropy"); }
+};
+
+struct Press {
+  std::u16string length = u"10", speed = u"11", lifetime = u"8640";
+  std::vector<int> boxes = {7};
+};
+
+class GenerateCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override { FormCreate(values_.SetChosen, values_.CharSets); }
+
+  void Prepare(const Press& press) {
+    window_.texts = {{Field::Edit1, press.length}, {Field::Edit2, u"old password"},
+                     {Field::Edit3, press.speed},  {Field::Edit4, press.lifetime},
+                     {Field::Edit5, u"old P"},     {Field::Edit6, u"old S"}};
+    for (const int box : press.boxes) {
+      window_.ticked[box] = true;
+      CheckBoxClick(values_.SetChosen, box, true);
+    }
+  }
+
+  RecordingWindow window_;
+  WorkingValues values_;
+};
+
+std::vector<std::string> Boxes(int last) {
+  std::vector<std::string> reads;
+  for (int i = 1; i <= last; ++i) {
+    reads.push_back("box " + std::to_string(i));
+  }
+  return reads;
+}
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) {
+    all.insert(all.end(), part.begin(), part.end());
+  }
+  return all;
+}
+
+struct Case {
+  const char* name;
+  Press press;
+  std::vector<std::string> effects;
+  std::int32_t length, speed, lifetime;
+};
+
+TEST_F(GenerateCommandTest, EffectsInOrderAndTheValuesLeft) {
+  const std::vector<std::string> start = {"set Edit2 "};
+  const std::vector<std::string> read_all = {"read Edit1", "read Edit3", "read Edit4"};
+  const std::vector<std::string> rejected = {"message input (Edit1 %)", "set Edit1 "};
+  const std::vector<std::string> no_alphabet = {"message alphabet (Edit1 %)"};
+  auto shown = [](const std::string& password, const std::string& bound) {
+    return std::vector<std::string>{"set Edit2 " + password, "set Edit5 1E-7",
+                                    "set Edit6 " + bound};
+  };
+  const Case cases[] = {
+      {"defaults with digits",
+       {},
+       Join({start, read_all, Boxes(7), shown("0000000000", "950400000000")}),
+       10,
+       11,
+       8640},
+      {"length rejected",
+       {.length = u"1.5"},
+       Join({start, {"read Edit1"}, rejected, Boxes(7), shown("", "0")}),
+       0,
+       0,
+       0},
+      {"speed rejected",
+       {.speed = u"fast"},
+       Join({start, {"read Edit1", "read Edit3"}, rejected, Boxes(7), shown("0000000000", "0")}),
+       10,
+       0,
+       0},
+      {"lifetime rejected",
+       {.lifetime = u"8640 "},
+       Join({start, read_all, rejected, Boxes(7), shown("0000000000", "0")}),
+       10,
+       11,
+       0},
+      {"length rejected, no box",
+       {.length = u"x", .boxes = {}},
+       Join({start, {"read Edit1"}, rejected, Boxes(8), no_alphabet, shown("", "0")}),
+       0,
+       0,
+       0},
+      {"empty length, as after a rejection",
+       {.length = u""},
+       Join({start, {"read Edit1"}, rejected, Boxes(7), shown("", "0")}),
+       0,
+       0,
+       0},
+      {"length 0, boxes",
+       {.length = u"0", .boxes = {1, 8}},
+       Join({start, read_all, Boxes(1), shown("", "950400000000")}),
+       0,
+       11,
+       8640},
+      {"negative length, no box",
+       {.length = u"-3", .boxes = {}},
+       Join({start, read_all, Boxes(8), no_alphabet, shown("", "950400000000")}),
+       -3,
+       11,
+       8640},
+      {"positive length, no box",
+       {.boxes = {}},
+       Join({start, read_all, Boxes(8), no_alphabet, shown("", "950400000000")}),
+       10,
+       11,
+       8640},
+      {"speed -1, lifetime 1",
+       {.speed = u"-1", .lifetime = u"1"},
+       Join({start, read_all, Boxes(7), shown("0000000000", "-10000000")}),
+       10,
+       -1,
+       1},
+      {"speed 1, lifetime 1",
+       {.speed = u"1", .lifetime = u"1"},
+       Join({start, read_all, Boxes(7), shown("0000000000", "10000000")}),
+       10,
+       1,
+       1},
+      {"speed 0",
+       {.speed = u"0"},
+       Join({start, read_all, Boxes(7), shown("0000000000", "0")}),
+       10,
+       0,
+       8640},
+      {"10^5 times 10^5",
+       {.speed = u"100000", .lifetime = u"100000"},
+       Join({start, read_all, Boxes(7), shown("0000000000", "1E17")}),
+       10,
+       100000,
+       100000},
+      {"both -2^31",
+       {.length = u"3", .speed = u"-2147483648", .lifetime = u"$80000000", .boxes = {2}},
+       Join({start, read_all, Boxes(2), shown("ЮЮЮ", "4.61168601842739E25")}),
+       3,
+       -2147483648,
+       -2147483648},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_ = RecordingWindow{};
+    values_ = WorkingValues{};
+    FormCreate(values_.SetChosen, values_.CharSets);
+    Prepare(c.press);
+    LargestWordSource source;
+    GenerateCommand(window_, values_, source);
+
+    // Each message records Edit1 as it stood while the message was open: the input message
+    // before Edit1 is emptied, the alphabet message after.
+    std::vector<std::string> expected = c.effects;
+    bool emptied = false;
+    for (auto& effect : expected) {
+      if (const auto at = effect.find('%'); at != std::string::npos) {
+        effect.replace(at, 1, emptied ? "" : Utf8(c.press.length));
+      }
+      emptied = emptied || effect == "set Edit1 ";
+    }
+    EXPECT_THAT(window_.effects, ::testing::ElementsAreArray(expected));
+    EXPECT_EQ(values_.PassLength, c.length);
+    EXPECT_EQ(values_.GuessSpeed, c.speed);
+    EXPECT_EQ(values_.PassLifetime, c.lifetime);
+    EXPECT_EQ(values_.Password, window_.texts[Field::Edit2]);
+    EXPECT_EQ(FormatFieldReal(values_.GuessBound), window_.texts[Field::Edit6]);
+  }
+}
+
+TEST_F(GenerateCommandTest, WorkingValuesOfTheDefaults) {
+  Prepare({});
+  LargestWordSource source;
+  GenerateCommand(window_, values_, source);
+  EXPECT_EQ(values_.Alphabet, u"1234567890");
+  EXPECT_EQ(values_.Password, u"0000000000");
+  EXPECT_EQ(values_.GuessBound, ExtendedReal::FromInt64(95040) / GuessProbability);
+}
+
+TEST_F(GenerateCommandTest, AlphabetIsBuiltAnewAtEveryPress) {
+  Prepare({.boxes = {7}});
+  LargestWordSource source;
+  GenerateCommand(window_, values_, source);
+  window_.ticked[7] = false;
+  CheckBoxClick(values_.SetChosen, 7, false);
+  window_.ticked[4] = true;
+  CheckBoxClick(values_.SetChosen, 4, true);
+  GenerateCommand(window_, values_, source);
+  EXPECT_EQ(values_.Alphabet, CharSetContent(4));
+  EXPECT_EQ(values_.Password, u"mmmmmmmmmm");
+}
+
+TEST_F(GenerateCommandTest, FailingRandomSourceLeavesTheCommandAfterItsEarlierSteps) {
+  Prepare({});
+  window_.texts[Field::Edit2] = u"old password";
+  FailingSource source;
+  EXPECT_THROW(GenerateCommand(window_, values_, source), RandomSourceError);
+  EXPECT_THAT(window_.effects,
+              ::testing::ElementsAreArray(
+                  Join({{"set Edit2 ", "read Edit1", "read Edit3", "read Edit4"}, Boxes(7)})));
+  EXPECT_EQ(window_.texts[Field::Edit2], u"");
+  EXPECT_EQ(window_.texts[Field::Edit5], u"old P");
+  EXPECT_EQ(window_.texts[Field::Edit6], u"old S");
+  EXPECT_EQ(values_.PassLength, 10);
+  EXPECT_EQ(values_.Password, u"");
+  EXPECT_EQ(values_.Alphabet, u"1234567890");
+}
+
+class FixedGauge : public MemoryGauge {
+ public:
+  explicit FixedGauge(std::uint64_t bytes) : bytes_(bytes) {}
+  std::uint64_t AvailableBytes() override { return bytes_; }
+
+ private:
+  std::uint64_t bytes_;
+};
+
+class CountingSource : public RandomSource {
+ public:
+  void Fill(std::span<std::uint64_t> words) override {
+    ++calls;
+    inner.Fill(words);
+  }
+  int calls = 0;
+  LargestWordSource inner;
+};
+
+TEST_F(GenerateCommandTest, LengthBeyondAvailableMemoryIsRefusedBeforeDrawing) {
+  Prepare({.length = u"10000000"});
+  CountingSource source;
+  FixedGauge gauge(PasswordCost(10000000) - 1);
+  try {
+    GenerateCommand(window_, values_, source, gauge);
+    FAIL() << "no error";
+  } catch (const PasswordMemoryError& error) {
+    EXPECT_THAT(error.what(), ::testing::HasSubstr("10000000"));
+    EXPECT_THAT(error.what(), ::testing::HasSubstr("Недостаточно памяти"));
+  }
+  EXPECT_EQ(source.calls, 0);
+  EXPECT_EQ(values_.Password, u"");
+  EXPECT_EQ(window_.texts[Field::Edit2], u"");
+  EXPECT_EQ(window_.effects.back(), "box 7");
+
+  FixedGauge enough(PasswordCost(10000000));
+  GenerateCommand(window_, values_, source, enough);
+  EXPECT_EQ(window_.texts[Field::Edit2].size(), 10000000u);
+}
+
+TEST_F(GenerateCommandTest, ShortPasswordsAreDrawnWithoutAskingTheGauge) {
+  Prepare({.length = u"1000"});
+  CountingSource source;
+  FixedGauge none(0);
+  GenerateCommand(window_, values_, source, none);
+  EXPECT_EQ(window_.texts[Field::Edit2].size(), 1000u);
+}
+
+TEST_F(GenerateCommandTest, NoMemoryIsNeededWhenNothingIsDrawn) {
+  Prepare({.length = u"2147483647", .boxes = {}});
+  CountingSource source;
+  FixedGauge none(0);
+  GenerateCommand(window_, values_, source, none);
+  EXPECT_EQ(window_.texts[Field::Edit6], u"950400000000");
+}
+
+TEST_F(GenerateCommandTest, TwoPressesShowTheSameNumbersAndIndependentPasswords) {
+  Prepare({.length = u"40", .boxes = {1, 4, 7}});
+  SystemRandomSource source;
+  GenerateCommand(window_, values_, source);
+  const auto first = window_.texts;
+  GenerateCommand(window_, values_, source);
+  EXPECT_EQ(window_.texts[Field::Edit5], first.at(Field::Edit5));
+  EXPECT_EQ(window_.texts[Field::Edit6], first.at(Field::Edit6));
+  EXPECT_EQ(window_.texts[Field::Edit2].size(), 40u);
+  // Two equal 40-character draws over 69 values: probability below 10^-70.
+  EXPECT_NE(window_.texts[Field::Edit2], first.at(Field::Edit2));
+}
+
+}  // namespace
+}  // namespace k3yz
