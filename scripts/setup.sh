@@ -3,7 +3,7 @@
 # Usage: scripts/setup.sh [window] [test] [bench] [fuzz]
 set -euo pipefail
 
-build=(cmake g++ ninja-build qt6-base-dev fonts-dejavu-core)
+build=(cmake g++ ninja-build qt6-base-dev fonts-dejavu-core fonts-liberation2)
 declare -A extra=(
   [window]=""
   [test]="libgtest-dev libgmock-dev locales xvfb xauth openbox x11-utils xdotool imagemagick"

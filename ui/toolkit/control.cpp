@@ -24,8 +24,16 @@ int TabOrder(const QWidget* control) {
 }
 
 QFont DesignFont(const QString& family, int pixel_height) {
+  QStringList families{family};
+  // The system's sans font is wider than the Windows one a window was designed in and would
+  // clip its captions; the metric-compatible free fonts come first where they are installed.
+  if (family.compare(u"MS Sans Serif", Qt::CaseInsensitive) == 0 ||
+      family.compare(u"Microsoft Sans Serif", Qt::CaseInsensitive) == 0) {
+    families << QStringLiteral("Liberation Sans") << QStringLiteral("Arimo");
+  }
+  families << QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
   QFont font;
-  font.setFamilies({family, QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
+  font.setFamilies(families);
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixel_height);
   font.setWeight(QFont::Normal);

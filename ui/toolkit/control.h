@@ -22,8 +22,9 @@ void Place(QWidget* control, const Placement& placement);
 // The tab order given by Place, or -1 for a widget that has none.
 int TabOrder(const QWidget* control);
 
-// A font of `family` whose characters are `pixel_height` high without internal leading; where
-// the family is missing, the system's general (sans) font is used at that height.
+// A font of `family` whose characters are `pixel_height` high without internal leading. Where
+// the family is missing: for the Windows sans fonts a metric-compatible one (Liberation Sans,
+// Arimo) if installed, else the system's general (sans) font, at that height.
 QFont DesignFont(const QString& family, int pixel_height);
 
 }  // namespace k3yz

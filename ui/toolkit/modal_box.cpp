@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "ui/toolkit/application.h"
+
 namespace k3yz {
 namespace {
 
@@ -44,10 +46,21 @@ class ScreenCentredBox final : public QMessageBox {
   }
 };
 
+// The window the box stands over: the active one, else (its activation after an earlier box
+// still on its way) the main form.
+QWidget* Owner() {
+  if (QWidget* active = QApplication::activeWindow()) {
+    return active;
+  }
+  const TApplication* application = TApplication::Instance();
+  TForm* main_form = application != nullptr ? application->MainForm() : nullptr;
+  return main_form != nullptr && main_form->isVisible() ? main_form : nullptr;
+}
+
 }  // namespace
 
 void ShowModalBox(QMessageBox::Icon icon, const QString& title, const QString& text) {
-  const QPointer<QWidget> had_focus = QApplication::focusWidget();
+  const QPointer<QWidget> owner = Owner();
   ScreenCentredBox box(icon, title, text, QMessageBox::NoButton);
   box.setTextFormat(Qt::PlainText);
   QPushButton* ok = box.addButton(QMessageBox::Ok);
@@ -55,9 +68,15 @@ void ShowModalBox(QMessageBox::Icon icon, const QString& title, const QString& t
   box.setEscapeButton(ok);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
-  // Reactivation normally restores it; do it here too, for window systems that do not.
-  if (had_focus != nullptr && had_focus->isVisible() && QApplication::focusWidget() != had_focus) {
-    had_focus->setFocus(Qt::ActiveWindowFocusReason);
+  // The window manager gives the window back its activation, and Qt the focus; where nothing
+  // does (no window manager), ask for both.
+  if (owner != nullptr && owner->isVisible()) {
+    if (QApplication::activeWindow() != owner) {
+      owner->activateWindow();
+    }
+    if (QWidget* had_focus = owner->focusWidget()) {
+      had_focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
   }
 }
 

@@ -1,0 +1,460 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QEvent>
+#include <QFontInfo>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <cstdint>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <span>
+#include <string>
+
+#include "core/char_sets.h"
+#include "core/field_real.h"
+#include "core/generate_command.h"
+#include "tests/qt_test_support.h"
+#include "ui/Unit1.h"
+#include "ui/toolkit/application.h"
+
+namespace k3yz {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using testing::Dismiss;
+using testing::ModalWatcher;
+
+// Fixed words from a fixed seed (splitmix64), so every run draws the same passwords.
+class SequenceSource : public RandomSource {
+ public:
+  void Fill(std::span<std::uint64_t> words) override {
+    for (std::uint64_t& word : words) {
+      std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+      word = z ^ (z >> 31);
+    }
+  }
+
+ private:
+  std::uint64_t state_ = 20240601;
+};
+
+class FailingSource : public RandomSource {
+ public:
+  void Fill(std::span<std::uint64_t>) override { throw RandomSourceError("getrandom failed"); }
+};
+
+// The program's start with the window shown as the event loop would show it, less the loop.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Values = WorkingValues{};
+    SetRandomSource(&sequence_);
+    TApplication::Instance()->CreateForm(Form1);
+    Form1->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+  }
+
+  void TearDown() override {
+    delete Form1;
+    Form1 = nullptr;
+    SetRandomSource(nullptr);
+  }
+
+  template <class Control>
+  static Control* Find(const char* name) {
+    auto* control = Form1->findChild<Control*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  static TEdit* Edit(const char* name) { return Find<TEdit>(name); }
+  static QString Text(const char* edit) { return Edit(edit)->text(); }
+  static void Press() { QTest::mouseClick(Find<TButton>("Button1"), Qt::LeftButton); }
+  static void Tick(const char* box) { QTest::mouseClick(Find<TCheckBox>(box), Qt::LeftButton); }
+
+  SequenceSource sequence_;
+};
+
+struct ControlRow {
+  const char* name;
+  const char* kind;
+  const char* parent;
+  QRect bounds;
+  const char16_t* text;
+  bool read_only;
+};
+
+// The design, in the order of the screen; the window's own controls have the parent "Client".
+const ControlRow kControls[] = {
+    {"GroupBox2", "k3yz::TGroupBox", "Client", {8, 8, 169, 49}, u"Длина пароля", false},
+    {"Edit1", "k3yz::TEdit", "GroupBox2", {8, 16, 153, 21}, u"10", false},
+    {"GroupBox3", "k3yz::TGroupBox", "Client", {8, 56, 169, 49}, u"Скорость перебора", false},
+    {"Edit3", "k3yz::TEdit", "GroupBox3", {8, 16, 153, 21}, u"11", false},
+    {"GroupBox4", "k3yz::TGroupBox", "Client", {8, 104, 169, 49}, u"Срок действия пароля", false},
+    {"Edit4", "k3yz::TEdit", "GroupBox4", {8, 16, 153, 21}, u"8640", false},
+    {"GroupBox1", "k3yz::TGroupBox", "Client", {8, 152, 169, 89}, u"Алфавит пароля", false},
+    {"CheckBox1", "k3yz::TCheckBox", "GroupBox1", {14, 16, 50, 17}, u"а..я", false},
+    {"CheckBox2", "k3yz::TCheckBox", "GroupBox1", {14, 40, 50, 17}, u"А..Я", false},
+    {"CheckBox3", "k3yz::TCheckBox", "GroupBox1", {14, 64, 50, 17}, u"а..Я", false},
+    {"CheckBox4", "k3yz::TCheckBox", "GroupBox1", {70, 16, 50, 17}, u"a..z", false},
+    {"CheckBox5", "k3yz::TCheckBox", "GroupBox1", {70, 40, 50, 17}, u"A..Z", false},
+    {"CheckBox6", "k3yz::TCheckBox", "GroupBox1", {70, 64, 50, 17}, u"a..Z", false},
+    {"CheckBox7", "k3yz::TCheckBox", "GroupBox1", {118, 16, 43, 17}, u"0..9", false},
+    {"CheckBox8", "k3yz::TCheckBox", "GroupBox1", {118, 40, 43, 17}, u"!..{", false},
+    {"Button1", "k3yz::TButton", "Client", {8, 248, 169, 25}, u"[generate]", false},
+    {"GroupBox5", "k3yz::TGroupBox", "Client", {8, 280, 169, 49}, u"Сгенерированный пароль",
+     false},
+    {"Edit2", "k3yz::TEdit", "GroupBox5", {8, 17, 153, 21}, u"", true},
+    {"GroupBox6", "k3yz::TGroupBox", "Client", {8, 328, 169, 49}, u"Вероятность подбора пароля",
+     false},
+    {"Edit5", "k3yz::TEdit", "GroupBox6", {8, 16, 153, 21}, u"", false},
+    {"GroupBox7", "k3yz::TGroupBox", "Client", {8, 376, 169, 49}, u"S", false},
+    {"Edit6", "k3yz::TEdit", "GroupBox7", {8, 16, 153, 21}, u"", false},
+};
+
+QString Caption(const QWidget* control) {
+  if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
+    return frame->title();
+  }
+  if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+    return button->text();
+  }
+  return qobject_cast<const QLineEdit*>(control)->text();
+}
+
+TEST_F(WindowTest, StartsAsDesigned) {
+  EXPECT_EQ(Form1->windowTitle(), u"qu1x k3yz"_s);
+  EXPECT_EQ(Form1->frameGeometry(), QRect(327, 94, 193, 478));
+  EXPECT_EQ(Form1->windowState(), Qt::WindowNoState);
+  EXPECT_TRUE(Form1->isVisible());
+  const Qt::WindowFlags flags = Form1->windowFlags();
+  EXPECT_TRUE(flags.testFlags(Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint));
+  EXPECT_EQ(Form1->palette().color(Form1->Client()->backgroundRole()),
+            Form1->palette().color(QPalette::Button));
+  EXPECT_EQ(QApplication::focusWidget(), Form1->CheckBox1);
+
+  // Every control, found by its name.
+  const QList<QWidget*> all = Form1->Client()->findChildren<QWidget*>();
+  EXPECT_EQ(all.size(), std::ssize(kControls));
+  for (const ControlRow& row : kControls) {
+    SCOPED_TRACE(row.name);
+    QWidget* control = Find<QWidget>(row.name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_STREQ(control->metaObject()->className(), row.kind);
+    EXPECT_EQ(control->parentWidget()->objectName(), QString::fromLatin1(row.parent));
+    EXPECT_EQ(control->geometry(), row.bounds);
+    EXPECT_EQ(Caption(control), QString::fromUtf16(row.text));
+    EXPECT_EQ(control->font().pixelSize(), 11);
+    EXPECT_EQ(control->font().families().value(0), u"MS Sans Serif"_s);
+    EXPECT_EQ(QFontInfo(control->font()).pixelSize(), 11);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+      EXPECT_EQ(edit->isReadOnly(), row.read_only);
+      EXPECT_TRUE(edit->hasFrame());
+      EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+      EXPECT_GT(edit->maxLength(), 32767);
+      EXPECT_EQ(edit->focusPolicy(), Qt::StrongFocus);
+    }
+    if (auto* box = qobject_cast<QCheckBox*>(control)) {
+      EXPECT_FALSE(box->isChecked());
+      EXPECT_FALSE(box->isTristate());
+      EXPECT_EQ(box->layoutDirection(), Qt::LeftToRight);
+    }
+    if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+      EXPECT_EQ(frame->focusPolicy(), Qt::NoFocus);
+      EXPECT_FALSE(frame->isCheckable());
+    }
+  }
+
+  // The members, in their order, are the controls of those names.
+  const QWidget* const members[] = {
+      Form1->GroupBox1, Form1->CheckBox1, Form1->CheckBox2, Form1->CheckBox3, Form1->CheckBox4,
+      Form1->CheckBox5, Form1->CheckBox6, Form1->CheckBox7, Form1->CheckBox8, Form1->GroupBox2,
+      Form1->Edit1,     Form1->Button1,   Form1->GroupBox3, Form1->Edit3,     Form1->GroupBox4,
+      Form1->Edit4,     Form1->GroupBox5, Form1->Edit2,     Form1->GroupBox6, Form1->Edit5,
+      Form1->GroupBox7, Form1->Edit6};
+  const char* const member_names[] = {
+      "GroupBox1", "CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5",
+      "CheckBox6", "CheckBox7", "CheckBox8", "GroupBox2", "Edit1",     "Button1",
+      "GroupBox3", "Edit3",     "GroupBox4", "Edit4",     "GroupBox5", "Edit2",
+      "GroupBox6", "Edit5",     "GroupBox7", "Edit6"};
+  for (std::size_t i = 0; i < std::size(members); ++i) {
+    EXPECT_EQ(members[i]->objectName(), QString::fromLatin1(member_names[i]));
+  }
+
+  // FormCreate has run: no set chosen, the eight sets stored.
+  for (int i = 1; i <= kSetCount; ++i) {
+    EXPECT_EQ(Values.SetChosen[i], 0);
+    EXPECT_EQ(Values.CharSets[i], CharSetContent(i));
+  }
+}
+
+TEST_F(WindowTest, CaptionsAreNotClipped) {
+  for (const ControlRow& row : kControls) {
+    SCOPED_TRACE(row.name);
+    const QWidget* control = Find<QWidget>(row.name);
+    const int text_width = control->fontMetrics().horizontalAdvance(Caption(control));
+    if (qobject_cast<const QCheckBox*>(control) != nullptr) {
+      // The caption's room is what the style leaves beside the box.
+      QStyleOptionButton option;
+      option.initFrom(control);
+      option.text = Caption(control);
+      const QRect room = control->style()->subElementRect(QStyle::SE_CheckBoxContents, &option,
+                                                          control);
+      EXPECT_LE(text_width, room.width());
+      EXPECT_LE(control->fontMetrics().height(), room.height());
+    } else if (qobject_cast<const QGroupBox*>(control) != nullptr) {
+      // Room for the caption between the frame's sides, as the frame draws it.
+      EXPECT_LE(text_width + 16, control->width());
+    } else {
+      EXPECT_LE(text_width + 8, control->width());
+    }
+    EXPECT_LE(control->fontMetrics().height(), 13);
+  }
+}
+
+TEST_F(WindowTest, SmallerThanItsControlsTheWindowScrolls) {
+  auto* scroll_area = Form1->findChild<QScrollArea*>();
+  ASSERT_NE(scroll_area, nullptr);
+  EXPECT_FALSE(scroll_area->verticalScrollBar()->isVisible());
+  Form1->resize(150, 300);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(scroll_area->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(scroll_area->verticalScrollBar()->isVisible());
+}
+
+TEST_F(WindowTest, TabWalksTheCycleBothWays) {
+  const char* const cycle[] = {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5",
+                               "CheckBox6", "CheckBox7", "CheckBox8", "Edit1",     "Button1",
+                               "Edit3",     "Edit4",     "Edit2",     "Edit5",     "Edit6"};
+  constexpr std::size_t n = std::size(cycle);
+  ASSERT_EQ(QApplication::focusWidget()->objectName(), u"CheckBox1"_s);
+  for (std::size_t i = 1; i <= n; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(cycle[i % n])) << i;
+  }
+  for (std::size_t i = n; i-- > 0;) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(cycle[i])) << i;
+  }
+}
+
+TEST_F(WindowTest, FieldsSelectAllWhenTabbedInto) {
+  Form1->Edit1->setFocus(Qt::MouseFocusReason);
+  Form1->Edit1->deselect();
+  QTest::keyClick(Form1->Edit1, Qt::Key_Tab);  // to the button
+  QTest::keyClick(Form1->Button1, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), Form1->Edit3);
+  EXPECT_EQ(Form1->Edit3->selectedText(), u"11"_s);
+  QTest::keyClick(Form1->Edit3, Qt::Key_Tab, Qt::ShiftModifier);
+  QTest::keyClick(Form1->Button1, Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(Form1->Edit1->selectedText(), u"10"_s);
+}
+
+TEST_F(WindowTest, SpaceAndEnterOnTheButtonRunTheCommand) {
+  Tick("CheckBox7");
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+    Edit("Edit5")->clear();
+    ModalWatcher watcher;
+    Form1->Button1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Form1->Button1, key);
+    EXPECT_EQ(Text("Edit5"), u"1E-7"_s) << key;
+    EXPECT_EQ(Text("Edit2").size(), 10) << key;
+    EXPECT_TRUE(watcher.seen().empty()) << key;
+  }
+}
+
+TEST_F(WindowTest, EnterInAFieldAndEscRunNothing) {
+  ModalWatcher watcher;
+  for (const char* field : {"Edit1", "Edit3", "Edit4", "Edit2", "Edit5", "Edit6"}) {
+    QTest::keyClick(Edit(field), Qt::Key_Return);
+    QTest::keyClick(Edit(field), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(Edit(field), Qt::Key_Escape);
+  }
+  QTest::keyClick(Form1->CheckBox1, Qt::Key_Escape);
+  QTest::keyClick(Form1->Button1, Qt::Key_Escape);
+  QTest::keyClick(Form1, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(watcher.seen().empty());
+  EXPECT_TRUE(Form1->isVisible());
+  EXPECT_EQ(Text("Edit5"), QString());
+  EXPECT_EQ(Text("Edit1"), u"10"_s);
+}
+
+TEST_F(WindowTest, TheBoxesKeepSetChosenEqualToThem) {
+  const char* const boxes[] = {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4",
+                               "CheckBox5", "CheckBox6", "CheckBox7", "CheckBox8"};
+  // Mouse, Space, and ticked then unticked again.
+  const struct {
+    int box;
+    bool by_space;
+  } steps[] = {{5, false}, {2, true}, {8, false}, {8, true}, {1, false}, {3, true},
+               {4, false}, {6, true}, {7, false}, {2, false}, {1, true}, {7, true}};
+  for (const auto& step : steps) {
+    TCheckBox* box = Find<TCheckBox>(boxes[step.box - 1]);
+    if (step.by_space) {
+      box->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(box, Qt::Key_Space);
+    } else {
+      QTest::mouseClick(box, Qt::LeftButton);
+    }
+    for (int i = 1; i <= kSetCount; ++i) {
+      EXPECT_EQ(Values.SetChosen[i], Find<TCheckBox>(boxes[i - 1])->isChecked() ? 1 : 0)
+          << "after box " << step.box << ", flag " << i;
+    }
+  }
+}
+
+TEST_F(WindowTest, APressWithTheDefaultsAndTheDigits) {
+  ModalWatcher watcher;
+  Tick("CheckBox7");
+  Press();
+  EXPECT_TRUE(watcher.seen().empty());
+  const QString password = Text("Edit2");
+  ASSERT_EQ(password.size(), 10);
+  for (const QChar c : password) {
+    EXPECT_TRUE(c.isDigit()) << password.toStdString();
+  }
+  EXPECT_EQ(Text("Edit5"), u"1E-7"_s);
+  EXPECT_EQ(Text("Edit6"), u"950400000000"_s);
+  EXPECT_EQ(Values.PassLength, 10);
+  EXPECT_EQ(Values.GuessSpeed, 11);
+  EXPECT_EQ(Values.PassLifetime, 8640);
+  EXPECT_EQ(Values.Password, password.toStdU16String());
+  EXPECT_EQ(QApplication::focusWidget(), Form1->Button1);
+
+  // The password can be selected and copied, not typed over.
+  Form1->Edit2->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(Form1->Edit2, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), password);
+  QTest::keyClicks(Form1->Edit2, u"abc"_s);
+  QTest::keyClick(Form1->Edit2, Qt::Key_Backspace);
+  EXPECT_EQ(Text("Edit2"), password);
+
+  // Text typed into the output fields is replaced by the next press.
+  QTest::keyClicks(Form1->Edit5, u"typed"_s);
+  QTest::keyClicks(Form1->Edit6, u"typed"_s);
+  EXPECT_NE(Text("Edit5"), u"1E-7"_s);
+  Press();
+  EXPECT_EQ(Text("Edit5"), u"1E-7"_s);
+  EXPECT_EQ(Text("Edit6"), u"950400000000"_s);
+}
+
+TEST_F(WindowTest, APressShowsBothMessagesInTurn) {
+  Edit("Edit1")->setText(u"ten"_s);
+  // The length field as each message finds it.
+  ModalWatcher watcher({Dismiss::kEnter, Dismiss::kEscape}, [] { return Text("Edit1"); });
+  Press();
+  ASSERT_EQ(watcher.seen().size(), 2u);
+  const QString texts[] = {QString::fromUtf16(kInputMessage.data(), std::ssize(kInputMessage)),
+                           QString::fromUtf16(kAlphabetMessage.data(), std::ssize(kAlphabetMessage))};
+  const QString edit1_while_open[] = {u"ten"_s, QString()};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const testing::SeenBox& box = watcher.seen()[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(box.text, texts[i]);
+    EXPECT_EQ(box.title, TApplication::Title());
+    EXPECT_EQ(box.title, u"window_test"_s);
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(box.button_count, 1);
+    EXPECT_EQ(box.button_text, u"OK"_s);
+    EXPECT_TRUE(box.ok_is_default_and_escape);
+    EXPECT_TRUE(box.application_modal);
+    EXPECT_EQ(box.observed, edit1_while_open[i]);
+  }
+  EXPECT_TRUE(watcher.seen()[0].word_wrap);
+  EXPECT_EQ(Text("Edit1"), QString());
+  EXPECT_EQ(Text("Edit2"), QString());
+  EXPECT_EQ(Text("Edit3"), u"11"_s);
+  EXPECT_EQ(Text("Edit5"), u"1E-7"_s);
+  EXPECT_EQ(Text("Edit6"), u"0"_s);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+  EXPECT_EQ(QApplication::focusWidget(), Form1->Button1);
+}
+
+TEST_F(WindowTest, AnErrorBoxLeavesTheWindowUsable) {
+  FailingSource failing;
+  SetRandomSource(&failing);
+  Tick("CheckBox7");
+  Edit("Edit5")->setText(u"before"_s);
+  {
+    ModalWatcher watcher;
+    Press();
+    ASSERT_EQ(watcher.seen().size(), 1u);
+    const testing::SeenBox& box = watcher.seen()[0];
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.text, u"getrandom failed"_s);
+    EXPECT_EQ(box.title, u"window_test"_s);
+    EXPECT_EQ(box.button_count, 1);
+    EXPECT_EQ(box.button_text, u"OK"_s);
+  }
+  // What the command wrote before the error stays; the rest is as the user left it.
+  EXPECT_EQ(Text("Edit2"), QString());
+  EXPECT_EQ(Text("Edit1"), u"10"_s);
+  EXPECT_EQ(Text("Edit5"), u"before"_s);
+  EXPECT_TRUE(Form1->CheckBox7->isChecked());
+  EXPECT_TRUE(Form1->isVisible());
+
+  SetRandomSource(&sequence_);
+  ModalWatcher watcher;
+  Tick("CheckBox1");
+  EXPECT_EQ(Values.SetChosen[1], 1);
+  Press();
+  EXPECT_TRUE(watcher.seen().empty());
+  EXPECT_EQ(Text("Edit2").size(), 10);
+  EXPECT_EQ(Text("Edit5"), u"1E-7"_s);
+}
+
+// The separator comes from LC_ALL; LOCPATH points at a Russian locale built for the tests.
+class LocaleChangeTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    setenv("LOCPATH", K3YZ_TEST_LOCALES, 1);
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    LoadDecimalSeparator();
+    WindowTest::TearDown();
+  }
+};
+
+TEST_F(LocaleChangeTest, TheNextPressShowsTheNewSeparator) {
+  if (!QDir(qEnvironmentVariable("LOCPATH") + u"/ru_RU.UTF-8"_s).exists()) {
+    GTEST_SKIP() << "no ru_RU.UTF-8 under LOCPATH (the locales package provides its source)";
+  }
+  ASSERT_EQ(std::string(std::getenv("LC_ALL")), "C.UTF-8");
+  ModalWatcher watcher;
+  Tick("CheckBox7");
+  Edit("Edit3")->setText(u"950400000"_s);
+  Edit("Edit4")->setText(u"1"_s);
+  Press();
+  EXPECT_EQ(Text("Edit6"), u"9.504E15"_s);
+
+  // Not before the system announces it.
+  setenv("LC_ALL", "ru_RU.UTF-8", 1);
+  Press();
+  EXPECT_EQ(Text("Edit6"), u"9.504E15"_s);
+
+  QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::LocaleChange));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Text("Edit6"), u"9.504E15"_s) << "texts already shown are not redrawn";
+  Press();
+  EXPECT_EQ(Text("Edit6"), u"9,504E15"_s);
+
+  // A change of the desktop's settings reaches the window as a theme change.
+  setenv("LC_ALL", "C.UTF-8", 1);
+  QEvent theme_change(QEvent::ThemeChange);
+  QCoreApplication::sendEvent(Form1->windowHandle(), &theme_change);
+  Press();
+  EXPECT_EQ(Text("Edit6"), u"9.504E15"_s);
+  EXPECT_TRUE(watcher.seen().empty());
+}
+
+}  // namespace
+}  // namespace k3yz
