@@ -1,5 +1,6 @@
 #include "tests/qt_test_support.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -7,7 +8,6 @@
 #include <QScreen>
 #include <QTest>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "core/field_real.h"
@@ -64,9 +64,9 @@ void ModalWatcher::Poll() {
   seen.button_count = static_cast<int>(buttons.size());
   QAbstractButton* ok = buttons.isEmpty() ? nullptr : buttons.front();
   seen.button_text = ok != nullptr ? ok->text() : QString();
-  seen.ok_is_default_and_escape =
-      ok != nullptr && static_cast<QAbstractButton*>(box->defaultButton()) == ok &&
-      box->escapeButton() == ok;
+  seen.ok_is_default_and_escape = ok != nullptr &&
+                                  static_cast<QAbstractButton*>(box->defaultButton()) == ok &&
+                                  box->escapeButton() == ok;
   seen.application_modal = box->windowModality() == Qt::ApplicationModal;
   if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
     seen.word_wrap = label->wordWrap();

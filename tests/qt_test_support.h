@@ -36,8 +36,7 @@ struct SeenBox {
 // plan says, any further one by a click on OK. It polls from the box's own event loop.
 class ModalWatcher {
  public:
-  explicit ModalWatcher(std::vector<Dismiss> plan = {},
-                        std::function<QString()> observe = nullptr);
+  explicit ModalWatcher(std::vector<Dismiss> plan = {}, std::function<QString()> observe = nullptr);
   ModalWatcher(const ModalWatcher&) = delete;
   ModalWatcher& operator=(const ModalWatcher&) = delete;
 

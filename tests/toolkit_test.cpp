@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QEvent>
 #include <QScrollArea>
@@ -5,7 +6,6 @@
 #include <QTest>
 #include <QTimer>
 #include <csignal>
-#include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
 
@@ -76,8 +76,8 @@ TEST(MessageWindowTest, ShowsTheTextUnderTheApplicationTitle) {
 }
 
 TEST(MessageWindowTest, EveryWayOfDismissingItReturns) {
-  for (const Dismiss how : {Dismiss::kClickOk, Dismiss::kEnter, Dismiss::kEscape,
-                            Dismiss::kCloseBox}) {
+  for (const Dismiss how :
+       {Dismiss::kClickOk, Dismiss::kEnter, Dismiss::kEscape, Dismiss::kCloseBox}) {
     ModalWatcher watcher({how});
     ShowMessage(QStringLiteral("Text"));
     EXPECT_EQ(watcher.seen().size(), 1u) << static_cast<int>(how);
@@ -174,8 +174,7 @@ TEST_F(ToolkitTest, ButtonRunsItsHandlerOnClickSpaceAndPlainEnter) {
        1},
       {"Ctrl+Enter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return, Qt::ControlModifier); },
        0},
-      {"Shift+Enter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return, Qt::ShiftModifier); },
-       0},
+      {"Shift+Enter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return, Qt::ShiftModifier); }, 0},
       {"Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, 0},
   };
   for (const Case& c : cases) {
@@ -223,7 +222,7 @@ TEST_F(ToolkitTest, EditSelectsItsWholeTextOnlyWhenEnteredByTheKeyboard) {
   form_.edit->setFocus(Qt::OtherFocusReason);
   // A partial selection left behind does not survive a keyboard entry.
   form_.second_edit->setSelection(1, 2);
-  QTest::keyClick(form_.edit, Qt::Key_Tab);  // to the button
+  QTest::keyClick(form_.edit, Qt::Key_Tab);    // to the button
   QTest::keyClick(form_.button, Qt::Key_Tab);  // to the box
   QTest::keyClick(form_.box, Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), form_.second_edit);

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QTest>
 #include <cstdint>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <span>
 #include <string>
 
@@ -20,6 +20,12 @@
 #include "tests/qt_test_support.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
+
+// glibc's newlocale keeps the search path it builds from LOCPATH (one small block per call):
+// not ours to free, so LeakSanitizer is told to pass over it.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:__argz_add_sep\n";
+}
 
 namespace k3yz {
 namespace {
@@ -107,10 +113,13 @@ const ControlRow kControls[] = {
     {"CheckBox7", "k3yz::TCheckBox", "GroupBox1", {118, 16, 43, 17}, u"0..9", false},
     {"CheckBox8", "k3yz::TCheckBox", "GroupBox1", {118, 40, 43, 17}, u"!..{", false},
     {"Button1", "k3yz::TButton", "Client", {8, 248, 169, 25}, u"[generate]", false},
-    {"GroupBox5", "k3yz::TGroupBox", "Client", {8, 280, 169, 49}, u"Сгенерированный пароль",
-     false},
+    {"GroupBox5", "k3yz::TGroupBox", "Client", {8, 280, 169, 49}, u"Сгенерированный пароль", false},
     {"Edit2", "k3yz::TEdit", "GroupBox5", {8, 17, 153, 21}, u"", true},
-    {"GroupBox6", "k3yz::TGroupBox", "Client", {8, 328, 169, 49}, u"Вероятность подбора пароля",
+    {"GroupBox6",
+     "k3yz::TGroupBox",
+     "Client",
+     {8, 328, 169, 49},
+     u"Вероятность подбора пароля",
      false},
     {"Edit5", "k3yz::TEdit", "GroupBox6", {8, 16, 153, 21}, u"", false},
     {"GroupBox7", "k3yz::TGroupBox", "Client", {8, 376, 169, 49}, u"S", false},
@@ -204,8 +213,8 @@ TEST_F(WindowTest, CaptionsAreNotClipped) {
       QStyleOptionButton option;
       option.initFrom(control);
       option.text = Caption(control);
-      const QRect room = control->style()->subElementRect(QStyle::SE_CheckBoxContents, &option,
-                                                          control);
+      const QRect room =
+          control->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, control);
       EXPECT_LE(text_width, room.width());
       EXPECT_LE(control->fontMetrics().height(), room.height());
     } else if (qobject_cast<const QGroupBox*>(control) != nullptr) {
@@ -293,8 +302,8 @@ TEST_F(WindowTest, TheBoxesKeepSetChosenEqualToThem) {
   const struct {
     int box;
     bool by_space;
-  } steps[] = {{5, false}, {2, true}, {8, false}, {8, true}, {1, false}, {3, true},
-               {4, false}, {6, true}, {7, false}, {2, false}, {1, true}, {7, true}};
+  } steps[] = {{5, false}, {2, true}, {8, false}, {8, true},  {1, false}, {3, true},
+               {4, false}, {6, true}, {7, false}, {2, false}, {1, true},  {7, true}};
   for (const auto& step : steps) {
     TCheckBox* box = Find<TCheckBox>(boxes[step.box - 1]);
     if (step.by_space) {
@@ -351,8 +360,9 @@ TEST_F(WindowTest, APressShowsBothMessagesInTurn) {
   ModalWatcher watcher({Dismiss::kEnter, Dismiss::kEscape}, [] { return Text("Edit1"); });
   Press();
   ASSERT_EQ(watcher.seen().size(), 2u);
-  const QString texts[] = {QString::fromUtf16(kInputMessage.data(), std::ssize(kInputMessage)),
-                           QString::fromUtf16(kAlphabetMessage.data(), std::ssize(kAlphabetMessage))};
+  const QString texts[] = {
+      QString::fromUtf16(kInputMessage.data(), std::ssize(kInputMessage)),
+      QString::fromUtf16(kAlphabetMessage.data(), std::ssize(kAlphabetMessage))};
   const QString edit1_while_open[] = {u"ten"_s, QString()};
   for (std::size_t i = 0; i < 2; ++i) {
     const testing::SeenBox& box = watcher.seen()[i];

@@ -59,7 +59,7 @@ class Form1Window final : public CommandWindow {
   }
 
   TCheckBox* Box(int index) const {
-    static constexpr std::array<TCheckBox* TForm1::*, kSetCount> kBoxes = {
+    static constexpr std::array<TCheckBox * TForm1::*, kSetCount> kBoxes = {
         &TForm1::CheckBox1, &TForm1::CheckBox2, &TForm1::CheckBox3, &TForm1::CheckBox4,
         &TForm1::CheckBox5, &TForm1::CheckBox6, &TForm1::CheckBox7, &TForm1::CheckBox8};
     if (index < 1 || index > kSetCount) {
@@ -127,15 +127,33 @@ void TForm1::Button1Click(QObject*) {
   GenerateCommand(window, Values, *random_source);
 }
 
-void TForm1::FormCreate(QObject*) { k3yz::FormCreate(Values.SetChosen, Values.CharSets); }
+void TForm1::FormCreate(QObject*) {
+  k3yz::FormCreate(Values.SetChosen, Values.CharSets);
+}
 
-void TForm1::CheckBox1Click(QObject*) { CheckBoxClick(Values.SetChosen, 1, CheckBox1->isChecked()); }
-void TForm1::CheckBox2Click(QObject*) { CheckBoxClick(Values.SetChosen, 2, CheckBox2->isChecked()); }
-void TForm1::CheckBox3Click(QObject*) { CheckBoxClick(Values.SetChosen, 3, CheckBox3->isChecked()); }
-void TForm1::CheckBox4Click(QObject*) { CheckBoxClick(Values.SetChosen, 4, CheckBox4->isChecked()); }
-void TForm1::CheckBox5Click(QObject*) { CheckBoxClick(Values.SetChosen, 5, CheckBox5->isChecked()); }
-void TForm1::CheckBox6Click(QObject*) { CheckBoxClick(Values.SetChosen, 6, CheckBox6->isChecked()); }
-void TForm1::CheckBox7Click(QObject*) { CheckBoxClick(Values.SetChosen, 7, CheckBox7->isChecked()); }
-void TForm1::CheckBox8Click(QObject*) { CheckBoxClick(Values.SetChosen, 8, CheckBox8->isChecked()); }
+void TForm1::CheckBox1Click(QObject*) {
+  CheckBoxClick(Values.SetChosen, 1, CheckBox1->isChecked());
+}
+void TForm1::CheckBox2Click(QObject*) {
+  CheckBoxClick(Values.SetChosen, 2, CheckBox2->isChecked());
+}
+void TForm1::CheckBox3Click(QObject*) {
+  CheckBoxClick(Values.SetChosen, 3, CheckBox3->isChecked());
+}
+void TForm1::CheckBox4Click(QObject*) {
+  CheckBoxClick(Values.SetChosen, 4, CheckBox4->isChecked());
+}
+void TForm1::CheckBox5Click(QObject*) {
+  CheckBoxClick(Values.SetChosen, 5, CheckBox5->isChecked());
+}
+void TForm1::CheckBox6Click(QObject*) {
+  CheckBoxClick(Values.SetChosen, 6, CheckBox6->isChecked());
+}
+void TForm1::CheckBox7Click(QObject*) {
+  CheckBoxClick(Values.SetChosen, 7, CheckBox7->isChecked());
+}
+void TForm1::CheckBox8Click(QObject*) {
+  CheckBoxClick(Values.SetChosen, 8, CheckBox8->isChecked());
+}
 
 }  // namespace k3yz

@@ -32,11 +32,13 @@ TApplication::~TApplication() {
   the_instance = nullptr;
 }
 
-TApplication* TApplication::Instance() { return the_instance; }
+TApplication* TApplication::Instance() {
+  return the_instance;
+}
 
 QString TApplication::Title() {
   return the_instance != nullptr ? the_instance->title_
-                             : ApplicationTitle(QCoreApplication::applicationFilePath());
+                                 : ApplicationTitle(QCoreApplication::applicationFilePath());
 }
 
 void TApplication::ShowException(std::exception_ptr error) {

@@ -23,6 +23,8 @@ void TButton::keyPressEvent(QKeyEvent* event) {
   QPushButton::keyPressEvent(event);
 }
 
-void TButton::Clicked() { RunHandler(OnClick, this); }
+void TButton::Clicked() {
+  RunHandler(OnClick, this);
+}
 
 }  // namespace k3yz

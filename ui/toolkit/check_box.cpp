@@ -11,6 +11,8 @@ TCheckBox::TCheckBox(QWidget* parent, const Placement& placement, const QString&
   connect(this, &QCheckBox::toggled, this, &TCheckBox::StateChanged);
 }
 
-void TCheckBox::StateChanged() { RunHandler(OnClick, this); }
+void TCheckBox::StateChanged() {
+  RunHandler(OnClick, this);
+}
 
 }  // namespace k3yz

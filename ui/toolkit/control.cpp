@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 namespace k3yz {
 namespace {
@@ -21,6 +22,16 @@ void Place(QWidget* control, const Placement& placement) {
 int TabOrder(const QWidget* control) {
   const QVariant order = control->property(kTabOrderProperty);
   return order.isValid() ? order.toInt() : -1;
+}
+
+QMargins WindowFrame(const QWidget* window) {
+  const QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
+  const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
+  // While the window manager is still framing a window, Qt's answer can be nonsense.
+  if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) {
+    return QMargins();
+  }
+  return frame;
 }
 
 QFont DesignFont(const QString& family, int pixel_height) {

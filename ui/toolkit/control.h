@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 
@@ -21,6 +22,10 @@ void Place(QWidget* control, const Placement& placement);
 
 // The tab order given by Place, or -1 for a widget that has none.
 int TabOrder(const QWidget* control);
+
+// The frame the window manager has put around the top-level `window`; null margins while it is
+// not known yet (or not at all, without a window manager).
+QMargins WindowFrame(const QWidget* window);
 
 // A font of `family` whose characters are `pixel_height` high without internal leading. Where
 // the family is missing: for the Windows sans fonts a metric-compatible one (Liberation Sans,

@@ -16,7 +16,8 @@ namespace {
 void CollectTabStops(const QWidget* parent, std::vector<QWidget*>& stops) {
   std::vector<QWidget*> controls;
   for (QObject* child : parent->children()) {
-    if (auto* control = qobject_cast<QWidget*>(child); control != nullptr && TabOrder(control) >= 0) {
+    if (auto* control = qobject_cast<QWidget*>(child);
+        control != nullptr && TabOrder(control) >= 0) {
       controls.push_back(control);
     }
   }
@@ -61,7 +62,9 @@ void TForm::SetOuterBounds(QRect outer) {
   resize(outer.size());
 }
 
-void TForm::DoCreate() { RunHandler(OnCreate, this); }
+void TForm::DoCreate() {
+  RunHandler(OnCreate, this);
+}
 
 void TForm::Show() {
   ArrangeTabStops();
@@ -109,7 +112,7 @@ void TForm::FitOuterSize() {
       (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) {
     return;
   }
-  const QMargins frame = windowHandle()->frameMargins();
+  const QMargins frame = WindowFrame(this);
   if (frame.isNull()) {
     return;  // Not framed yet, or never (no window manager): the client is the whole window.
   }

@@ -10,11 +10,14 @@
 #include <QWindow>
 
 #include "ui/toolkit/application.h"
+#include "ui/toolkit/control.h"
 
 namespace k3yz {
 namespace {
 
-// Qt centres a dialog over its transient parent; ours stand in the middle of the screen.
+// Qt centres a dialog over its transient parent; ours stand in the middle of the screen. Until
+// the window manager has framed the box its frame is guessed from the active window's, and the
+// box is centred again once its own is known.
 class ScreenCentredBox final : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
@@ -22,28 +25,46 @@ class ScreenCentredBox final : public QMessageBox {
  protected:
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
-    if (event->spontaneous()) {
-      return;
+    if (!event->spontaneous()) {
+      Centre();
     }
+  }
+
+  bool event(QEvent* event) override {
+    const bool handled = QMessageBox::event(event);
+    // Whichever comes first once the window manager has framed the box.
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::WindowActivate:
+      case QEvent::Paint:
+        if (!centred_ && isVisible()) {
+          Centre();
+        }
+        break;
+      default:
+        break;
+    }
+    return handled;
+  }
+
+ private:
+  void Centre() {
     const QScreen* shown_on = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     if (shown_on == nullptr) {
       return;
     }
-    const QSize outer = size().grownBy(ExpectedFrame());
+    QMargins frame = WindowFrame(this);
+    centred_ = !frame.isNull();
+    if (frame.isNull()) {
+      frame = WindowFrame(QApplication::activeWindow());
+    }
+    const QSize outer = size().grownBy(frame);
     const QPoint centre = shown_on->availableGeometry().center();
     move(centre.x() - outer.width() / 2, centre.y() - outer.height() / 2);
   }
 
- private:
-  // The box's own frame, or before the window manager has framed it, the active window's.
-  QMargins ExpectedFrame() const {
-    QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-    if (const QWidget* active = QApplication::activeWindow();
-        frame.isNull() && active != nullptr && active->windowHandle() != nullptr) {
-      frame = active->windowHandle()->frameMargins();
-    }
-    return frame;
-  }
+  bool centred_ = false;
 };
 
 // The window the box stands over: the active one, else (its activation after an earlier box

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Runs the real program on a real X server (Xvfb) under a real window manager (openbox): finds
+# its window by its caption, checks the frame's place and size, opens and dismisses the message
+# window, generates a password by keyboard, takes a screenshot, closes the window through the
+# window manager (Alt+F4) and expects exit code 0. Then the same program ended by SIGTERM, as at log off, and started
+# maximised by a window manager rule.
+# Usage: x_server_test.sh PROGRAM SCREENSHOT.png
+set -euo pipefail
+
+if [[ ${1:-} != --inside ]]; then
+  for tool in xvfb-run openbox xdotool xprop xwininfo import convert; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "x_server_test: $tool is missing (scripts/setup.sh test installs it)" >&2
+      exit 77
+    fi
+  done
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --inside "$@"
+fi
+shift
+program=$1
+screenshot=$2
+caption='qu1x k3yz'
+title=$(basename "$program")  # the application title: "k3yz"
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# Under AddressSanitizer: libdbus (which Qt's X11 platform loads) keeps a block to the end; the
+# rest of the program is still checked for leaks.
+echo "leak:libdbus-1.so" >"$work/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+
+fail() {
+  echo "x_server_test: $*" >&2
+  if [[ -s $work/program.log ]]; then
+    sed 's/^/  program: /' "$work/program.log" >&2
+  fi
+  exit 1
+}
+
+# Polls `condition` (a command) every 50 ms for up to `seconds`.
+wait_for() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 20))
+  while ((tries-- > 0)); do
+    if "$@"; then
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
+start_window_manager() {
+  openbox --sm-disable --replace "$@" >"$work/openbox.log" 2>&1 &
+  wm_checked() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  wait_for 10 wm_checked || fail "openbox did not start"
+  sleep 0.2
+}
+
+# Outer geometry "x y width height": the client window's place less the frame the WM reports.
+outer_geometry() {
+  local id=$1 extents x y w h
+  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+  [[ -n $extents ]] || extents=0,0,0,0
+  IFS=, read -r left right top bottom <<<"$extents"
+  x=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left X: *//p')
+  y=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left Y: *//p')
+  w=$(xwininfo -id "$id" | sed -n 's/.*Width: *//p')
+  h=$(xwininfo -id "$id" | sed -n 's/.*Height: *//p')
+  echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+# Starts the program and sets `pid` and `window` (the window whose caption is exactly ours).
+launch() {
+  "$program" >"$work/program.log" 2>&1 &
+  pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${caption}\$" | head -n 1) ||
+    fail "no visible window captioned \"$caption\""
+  [[ $(xprop -id "$window" _NET_WM_NAME) == "_NET_WM_NAME(UTF8_STRING) = \"$caption\"" ]] ||
+    fail "caption is $(xprop -id "$window" _NET_WM_NAME)"
+}
+
+# Waits for the program to end by itself and checks its exit code.
+expect_exit_zero() {
+  local what=$1 status=0
+  ended() { ! kill -0 "$pid" 2>/dev/null; }
+  wait_for 10 ended || fail "$what: the program is still running"
+  wait "$pid" || status=$?
+  ((status == 0)) || fail "$what: exit code $status"
+  echo "ok: $what, exit code 0"
+}
+
+start_window_manager
+
+# 1. Normal start at the designed place and size; a message; a press; then Alt+F4.
+launch
+expected="327 94 193 478"
+at_design() { [[ $(outer_geometry "$window") == "$expected" ]]; }
+wait_for 5 at_design || fail "outer geometry $(outer_geometry "$window"), expected $expected"
+extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //')
+echo "ok: outer geometry $expected (frame left, right, top, bottom: $extents)"
+xdotool windowactivate --sync "$window"
+
+# The focus starts on the first box; nine Tabs reach the button, Enter runs the command, which
+# with no box ticked shows the alphabet message, titled with the application title.
+xdotool key --delay 30 Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
+message=$(timeout 10 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
+  fail "no message window titled \"$title\""
+centred() {
+  read -r mx my mw mh <<<"$(outer_geometry "$message")"
+  centre_x=$((mx + mw / 2)) centre_y=$((my + mh / 2))
+  ((centre_x >= 510 && centre_x <= 514 && centre_y >= 380 && centre_y <= 388))
+}
+wait_for 3 centred || fail "message window at $mx,$my ${mw}x$mh is not centred on the screen"
+echo "ok: message window \"$title\" centred at $centre_x,$centre_y"
+xdotool key Return
+gone() { ! xdotool search --onlyvisible --name "^${title}\$" >/dev/null; }
+wait_for 5 gone || fail "Enter did not dismiss the message window"
+echo "ok: Enter dismissed the message window"
+
+# Back on the button: Shift+Tab to "0..9" and "a..Z", Space ticks them, Tab back, Enter.
+xdotool key --delay 30 shift+Tab shift+Tab shift+Tab space shift+Tab space Tab Tab Tab Tab Return
+sleep 0.5  # let the new texts reach the screen
+import -window root -crop 193x478+327+94 +repage "$screenshot"
+echo "ok: screenshot $screenshot"
+# The password field (GroupBox5 at 8,280, Edit2 at 8,17 in it) now shows text.
+IFS=', ' read -r left _ top _ <<<"$extents"
+colours=$(convert "$screenshot" -crop "140x15+$((left + 16 + 4))+$((top + 297 + 3))" -format %k info:)
+((colours > 10)) || fail "the password field looks empty ($colours colours)"
+echo "ok: the press by keyboard filled the password field"
+
+xdotool windowactivate --sync "$window"
+xdotool key alt+F4
+expect_exit_zero "closed by the window manager (Alt+F4)"
+
+# 2. The session ends: SIGTERM.
+launch
+kill -TERM "$pid"
+expect_exit_zero "ended by SIGTERM"
+
+# 3. A maximised start asked for by the window manager's rule is kept.
+sed "s|</applications>|<application title=\"${caption}\"><maximized>yes</maximized></application></applications>|" \
+  /etc/xdg/openbox/rc.xml >"$work/rc.xml"
+start_window_manager --config-file "$work/rc.xml"
+launch
+maximised() { xprop -id "$window" _NET_WM_STATE | grep -q '_NET_WM_STATE_MAXIMIZED_HORZ'; }
+wait_for 5 maximised || fail "not maximised: $(xprop -id "$window" _NET_WM_STATE)"
+sleep 0.5
+maximised || fail "the maximised state did not last: $(xprop -id "$window" _NET_WM_STATE)"
+read -r _ _ width height <<<"$(outer_geometry "$window")"
+((width == 1024)) || fail "maximised width $width"
+echo "ok: maximised start kept (${width}x$height)"
+xdotool windowactivate --sync "$window"
+xdotool key alt+F4
+expect_exit_zero "maximised, closed by Alt+F4"
