@@ -1,8 +1,10 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -31,6 +33,7 @@ namespace k3yz {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
+using ::testing::AnyOf;
 using testing::Dismiss;
 using testing::ModalWatcher;
 
@@ -160,7 +163,7 @@ TEST_F(WindowTest, StartsAsDesigned) {
     EXPECT_EQ(control->geometry(), row.bounds);
     EXPECT_EQ(Caption(control), QString::fromUtf16(row.text));
     EXPECT_EQ(control->font().pixelSize(), 11);
-    EXPECT_EQ(control->font().families().value(0), u"MS Sans Serif"_s);
+    EXPECT_EQ(control->font(), Form1->font());
     EXPECT_EQ(QFontInfo(control->font()).pixelSize(), 11);
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
       EXPECT_EQ(edit->isReadOnly(), row.read_only);
@@ -201,6 +204,22 @@ TEST_F(WindowTest, StartsAsDesigned) {
     EXPECT_EQ(Values.SetChosen[i], 0);
     EXPECT_EQ(Values.CharSets[i], CharSetContent(i));
   }
+}
+
+TEST_F(WindowTest, TheFontIsTheDesignsOrAStandIn) {
+  const QFontInfo used(Form1->font());
+  const QString system = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+  EXPECT_THAT(used.family(),
+              AnyOf(u"MS Sans Serif"_s, u"Liberation Sans"_s, u"Arimo"_s, system));
+  if (QFontDatabase::hasFamily(u"MS Sans Serif"_s)) {
+    EXPECT_EQ(used.family(), u"MS Sans Serif"_s);
+  } else if (QFontDatabase::hasFamily(u"Liberation Sans"_s)) {
+    EXPECT_EQ(used.family(), u"Liberation Sans"_s);
+  }
+  EXPECT_EQ(used.pixelSize(), 11);
+  EXPECT_FALSE(used.bold());
+  EXPECT_FALSE(used.italic());
+  EXPECT_FALSE(used.underline());
 }
 
 TEST_F(WindowTest, CaptionsAreNotClipped) {

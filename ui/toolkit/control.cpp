@@ -35,16 +35,23 @@ QMargins WindowFrame(const QWidget* window) {
 }
 
 QFont DesignFont(const QString& family, int pixel_height) {
-  QStringList families{family};
   // The system's sans font is wider than the Windows one a window was designed in and would
   // clip its captions; the metric-compatible free fonts come first where they are installed.
+  QStringList candidates{family};
   if (family.compare(u"MS Sans Serif", Qt::CaseInsensitive) == 0 ||
       family.compare(u"Microsoft Sans Serif", Qt::CaseInsensitive) == 0) {
-    families << QStringLiteral("Liberation Sans") << QStringLiteral("Arimo");
+    candidates << QStringLiteral("Liberation Sans") << QStringLiteral("Arimo");
   }
-  families << QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-  QFont font;
-  font.setFamilies(families);
+  // Resolved here: a family missing from the font list costs fontconfig a slow fallback search
+  // each time a font is matched.
+  QString installed = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+  for (const QString& candidate : candidates) {
+    if (QFontDatabase::hasFamily(candidate)) {
+      installed = candidate;
+      break;
+    }
+  }
+  QFont font(installed);
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixel_height);
   font.setWeight(QFont::Normal);

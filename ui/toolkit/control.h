@@ -28,8 +28,8 @@ int TabOrder(const QWidget* control);
 QMargins WindowFrame(const QWidget* window);
 
 // A font of `family` whose characters are `pixel_height` high without internal leading. Where
-// the family is missing: for the Windows sans fonts a metric-compatible one (Liberation Sans,
-// Arimo) if installed, else the system's general (sans) font, at that height.
+// the family is not installed: for the Windows sans fonts a metric-compatible one (Liberation
+// Sans, Arimo) if it is, else the system's general (sans) font, at that height.
 QFont DesignFont(const QString& family, int pixel_height);
 
 }  // namespace k3yz
