@@ -163,12 +163,15 @@ void Measure(benchmark::State& state, const char* kind) {
     state.SetIterationTime(run.seconds_to_shown);
     rss += run.peak_rss_mib;
   }
-  state.counters["peak_rss_MiB"] =
-      benchmark::Counter(rss, benchmark::Counter::kAvgIterations);
+  state.counters["peak_rss_MiB"] = benchmark::Counter(rss, benchmark::Counter::kAvgIterations);
 }
 
-void BM_BareQtWindow(benchmark::State& state) { Measure(state, "bare"); }
-void BM_OurWindow(benchmark::State& state) { Measure(state, "k3yz"); }
+void BM_BareQtWindow(benchmark::State& state) {
+  Measure(state, "bare");
+}
+void BM_OurWindow(benchmark::State& state) {
+  Measure(state, "k3yz");
+}
 
 // Both in turn in every iteration, so that drift of the machine falls on both alike; the time
 // reported is ours, the counters are ours over the bare window's.

@@ -209,8 +209,7 @@ TEST_F(WindowTest, StartsAsDesigned) {
 TEST_F(WindowTest, TheFontIsTheDesignsOrAStandIn) {
   const QFontInfo used(Form1->font());
   const QString system = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
-  EXPECT_THAT(used.family(),
-              AnyOf(u"MS Sans Serif"_s, u"Liberation Sans"_s, u"Arimo"_s, system));
+  EXPECT_THAT(used.family(), AnyOf(u"MS Sans Serif"_s, u"Liberation Sans"_s, u"Arimo"_s, system));
   if (QFontDatabase::hasFamily(u"MS Sans Serif"_s)) {
     EXPECT_EQ(used.family(), u"MS Sans Serif"_s);
   } else if (QFontDatabase::hasFamily(u"Liberation Sans"_s)) {

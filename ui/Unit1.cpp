@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/char_sets.h"
+#include "core/password_drawing.h"
 #include "ui/toolkit/control.h"
 #include "ui/toolkit/message_window.h"
 
@@ -16,6 +17,15 @@ TForm1* Form1 = nullptr;
 WorkingValues Values;
 
 namespace {
+
+// The unit's finalization: the last password does not stay behind in freed memory. Defined after
+// Values, so it runs before Values is destroyed.
+struct Finalization {
+  Finalization() = default;
+  Finalization(const Finalization&) = delete;
+  Finalization& operator=(const Finalization&) = delete;
+  ~Finalization() { WipeText(Values.Password); }
+} finalization;
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,12 +1,24 @@
+#include <QIcon>
+#include <QPixmap>
+
 #include "core/field_real.h"
 #include "ui/Unit1.h"
+#include "ui/program_icon.xpm"
 #include "ui/toolkit/application.h"
 
 // The program takes no arguments of its own and always ends with exit code 0.
+//
+// Its window opens in the normal state at its designed place, unless the desktop asks for
+// another start state. On Linux that is the window manager's to ask (a rule that maximises or
+// minimises the window as it is mapped, e.g. openbox's <application> settings), or the Qt
+// platform's default window state, which QWidget::show() applies: both are kept, the window
+// never resizes itself out of them. Qt's -qwindowgeometry does not move it: Qt applies that only
+// to windows without a place of their own.
 int main(int argc, char* argv[]) {
   // Before the window exists, so that no number is ever shown without it.
   k3yz::LoadDecimalSeparator();
   k3yz::TApplication application(argc, argv);
+  application.setWindowIcon(QIcon(QPixmap(kProgramIcon)));
   application.CreateForm(k3yz::Form1);
   application.Run();
   return 0;
