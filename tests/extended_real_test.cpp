@@ -49,13 +49,25 @@ TEST(ExtendedRealTest, ProductsAndQuotientsRoundOnceToNearestEven) {
       {"1 / 3", kOne, '/', kThree, {false, 0x3FFD, 0xAAAAAAAAAAAAAAAB}},
       {"2 / 3", kTwo, '/', kThree, {false, 0x3FFE, 0xAAAAAAAAAAAAAAAB}},
       {"exact 3 / 2", kThree, '/', kTwo, kOneAndHalf},
-      {"tie 1.5 ulp up to even", {false, 0x3FFF, kTop | 1}, '*', kOneAndHalf,
+      {"tie 1.5 ulp up to even",
+       {false, 0x3FFF, kTop | 1},
+       '*',
+       kOneAndHalf,
        {false, 0x3FFF, 0xC000000000000002}},
-      {"tie 4.5 ulp down to even", {false, 0x3FFF, kTop | 3}, '*', kOneAndHalf,
+      {"tie 4.5 ulp down to even",
+       {false, 0x3FFF, kTop | 3},
+       '*',
+       kOneAndHalf,
        {false, 0x3FFF, 0xC000000000000004}},
-      {"tie 7.5 ulp up to even", {false, 0x3FFF, kTop | 5}, '*', kOneAndHalf,
+      {"tie 7.5 ulp up to even",
+       {false, 0x3FFF, kTop | 5},
+       '*',
+       kOneAndHalf,
        {false, 0x3FFF, 0xC000000000000008}},
-      {"just above a tie rounds up", kOne, '/', {false, 0x3FFE, ~std::uint64_t{0}},
+      {"just above a tie rounds up",
+       kOne,
+       '/',
+       {false, 0x3FFE, ~std::uint64_t{0}},
        {false, 0x3FFF, kTop | 1}},
       {"overflow", kMaxFinite, '*', kTwo, kInfinity},
       {"overflow negative", -kMaxFinite, '/', kOneHalf, -kInfinity},
@@ -65,8 +77,11 @@ TEST(ExtendedRealTest, ProductsAndQuotientsRoundOnceToNearestEven) {
       {"denormal tie to even 0.5", kMinDenormal, '/', kTwo, kZero},
       {"denormal 0.75 up", kMinDenormal, '*', {false, 0x3FFE, 0xC000000000000000}, kMinDenormal},
       {"underflow keeps the sign", -kMinDenormal, '/', {false, 0x4001, kTop}, kNegativeZero},
-      {"denormal rounds up to the smallest normal", kMinNormal, '*',
-       {false, 0x3FFE, ~std::uint64_t{0}}, kMinNormal},
+      {"denormal rounds up to the smallest normal",
+       kMinNormal,
+       '*',
+       {false, 0x3FFE, ~std::uint64_t{0}},
+       kMinNormal},
       {"denormal operand", {false, 0, 0x4000000000000000}, '*', kTwo, kMinNormal},
       {"-0 * 3", kNegativeZero, '*', kThree, kNegativeZero},
       {"0 / -3", kZero, '/', -kThree, kNegativeZero},
@@ -78,7 +93,10 @@ TEST(ExtendedRealTest, ProductsAndQuotientsRoundOnceToNearestEven) {
       {"0 / 0", kZero, '/', kZero, kDefaultNaN},
       {"inf / inf", kInfinity, '/', -kInfinity, kDefaultNaN},
       {"NaN operand is quieted", kSignallingNaN, '*', kOne, {false, 0x7FFF, 0xC000000000000003}},
-      {"quiet NaN wins over signalling", kSignallingNaN, '/', {true, 0x7FFF, 0xC000000000000001},
+      {"quiet NaN wins over signalling",
+       kSignallingNaN,
+       '/',
+       {true, 0x7FFF, 0xC000000000000001},
        {true, 0x7FFF, 0xC000000000000001}},
       {"unnormal read by its formula", {false, 0x4000, 0x4000000000000000}, '*', kThree, kThree},
       {"pseudo-denormal", {false, 0, kTop}, '*', kOne, kMinNormal},
@@ -111,10 +129,10 @@ TEST(ExtendedRealTest, RoundToIntegerGoesToNearestEvenAndKeepsTheSign) {
       {kOneHalf, kZero},
       {-kOneHalf, kNegativeZero},
       {kOneAndHalf, kTwo},
-      {{false, 0x4000, 0xA000000000000000}, kTwo},                 // 2.5
-      {{true, 0x4000, 0xA000000000000000}, -kTwo},                 // -2.5
-      {{false, 0x3FFE, 0xC000000000000000}, kOne},                 // 0.75
-      {{true, 0x3FFD, kTop}, kNegativeZero},                       // -0.25
+      {{false, 0x4000, 0xA000000000000000}, kTwo},                  // 2.5
+      {{true, 0x4000, 0xA000000000000000}, -kTwo},                  // -2.5
+      {{false, 0x3FFE, 0xC000000000000000}, kOne},                  // 0.75
+      {{true, 0x3FFD, kTop}, kNegativeZero},                        // -0.25
       {{false, 0x403D, ~std::uint64_t{0}}, {false, 0x403E, kTop}},  // 2^63 - 1/2 carries
       {{false, 0x403E, ~std::uint64_t{0}}, {false, 0x403E, ~std::uint64_t{0}}},  // no fraction
       {kMinDenormal, kZero},
@@ -218,8 +236,10 @@ class Operands {
   // Anywhere in the format: normal, denormal, zero or infinite.
   ExtendedReal Anywhere() {
     const unsigned kind = Below(64);
-    if (kind == 0) return {Coin(), 0, 0};
-    if (kind == 1) return {Coin(), 0x7FFF, kTop};
+    if (kind == 0)
+      return {Coin(), 0, 0};
+    if (kind == 1)
+      return {Coin(), 0x7FFF, kTop};
     if (kind < 6) {
       const std::uint64_t denormal = Significand() >> (1 + Below(63));
       return {Coin(), 0, denormal == 0 ? 1 : denormal};
@@ -236,7 +256,9 @@ class Operands {
   std::mt19937_64 random_;
 };
 
-std::uint16_t Biased(int exponent) { return static_cast<std::uint16_t>(exponent); }
+std::uint16_t Biased(int exponent) {
+  return static_cast<std::uint16_t>(exponent);
+}
 
 // A pair whose exact result lies near the given biased exponent, for * (product) or /.
 std::pair<ExtendedReal, ExtendedReal> PairNear(Operands& random, char op, int target) {
@@ -267,8 +289,9 @@ std::pair<ExtendedReal, ExtendedReal> RandomPair(Operands& random, char op) {
       // Divisors of few bits give exact quotients, which fall onto ties among the denormals.
       auto [dividend, divisor] = PairNear(random, '/', static_cast<int>(random.Below(70)) - 66);
       const unsigned bits = 1 + random.Below(3);
-      return {dividend, {divisor.negative(), divisor.biased_exponent(),
-                         random.OddOfBits(bits) << (64 - bits)}};
+      return {
+          dividend,
+          {divisor.negative(), divisor.biased_exponent(), random.OddOfBits(bits) << (64 - bits)}};
     }
     default:
       return {random.Moderate(80), random.Moderate(80)};
@@ -293,16 +316,19 @@ void ExpectNoMismatch(const std::function<std::string(Operands&)>& check, std::u
 std::string Compare(const char* what, const ExtendedReal& got, long double want,
                     std::initializer_list<ExtendedReal> operands, const std::string& note = {}) {
   const ExtendedReal hardware = FromLongDouble(want);
-  if (got == hardware) return {};
+  if (got == hardware)
+    return {};
   std::string text = what;
-  for (const auto& operand : operands) text += " " + Bits(operand);
+  for (const auto& operand : operands)
+    text += " " + Bits(operand);
   return text + note + ": software " + Bits(got) + ", hardware " + Bits(hardware);
 }
 
 class ExtendedRealHardwareTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!kHardwareExtended) GTEST_SKIP() << "long double is not the x87 extended format";
+    if (!kHardwareExtended)
+      GTEST_SKIP() << "long double is not the x87 extended format";
   }
 };
 
@@ -327,7 +353,8 @@ TEST_F(ExtendedRealHardwareTest, QuotientMatchesBitForBit) {
 TEST_F(ExtendedRealHardwareTest, ScalingByPowersOfTenMatchesBitForBit) {
   long double powers[28];
   powers[0] = 1.0L;
-  for (int n = 1; n < 28; ++n) powers[n] = powers[n - 1] * 10.0L;  // exact up to 10^27
+  for (int n = 1; n < 28; ++n)
+    powers[n] = powers[n - 1] * 10.0L;  // exact up to 10^27
   ExpectNoMismatch(
       [&powers](Operands& random) {
         const ExtendedReal value = random.Below(16) == 0 ? random.Anywhere() : random.Moderate(200);
@@ -365,14 +392,16 @@ TEST_F(ExtendedRealHardwareTest, FromInt64AndTruncatedMagnitudeMatch) {
         std::string mismatch =
             Compare("from", ExtendedReal::FromInt64(signed_integer),
                     static_cast<long double>(signed_integer), {}, std::to_string(signed_integer));
-        if (!mismatch.empty()) return mismatch;
+        if (!mismatch.empty())
+          return mismatch;
 
         const ExtendedReal value = random.Moderate(70);
         const long double magnitude = std::fabs(ToLongDouble(value));
-        const std::uint64_t expected =
-            magnitude >= 0x1p64L ? std::numeric_limits<std::uint64_t>::max()
-                                 : static_cast<std::uint64_t>(magnitude);  // truncates
-        if (TruncatedMagnitude(value) == expected) return std::string();
+        const std::uint64_t expected = magnitude >= 0x1p64L
+                                           ? std::numeric_limits<std::uint64_t>::max()
+                                           : static_cast<std::uint64_t>(magnitude);  // truncates
+        if (TruncatedMagnitude(value) == expected)
+          return std::string();
         return "truncate " + Bits(value) + ": " + std::to_string(TruncatedMagnitude(value)) +
                " != " + std::to_string(expected);
       },

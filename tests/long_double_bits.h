@@ -27,14 +27,16 @@ inline std::string Bits(const ExtendedReal& value) {
   return text;
 }
 
-inline void PrintTo(const ExtendedReal& value, std::ostream* out) { *out << Bits(value); }
+inline void PrintTo(const ExtendedReal& value, std::ostream* out) {
+  *out << Bits(value);
+}
 
 // Precondition for both: kHardwareExtended (little-endian: significand, then sign and exponent).
 inline long double ToLongDouble(const ExtendedReal& value) {
   unsigned char bytes[sizeof(long double)] = {};
   const std::uint64_t significand = value.significand();
-  const auto top = static_cast<std::uint16_t>((value.negative() ? 0x8000 : 0) |
-                                              value.biased_exponent());
+  const auto top =
+      static_cast<std::uint16_t>((value.negative() ? 0x8000 : 0) | value.biased_exponent());
   std::memcpy(bytes, &significand, 8);
   std::memcpy(bytes + 8, &top, 2);
   long double result;
