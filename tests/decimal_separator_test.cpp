@@ -18,6 +18,12 @@
 
 extern char** environ;
 
+// glibc's newlocale never frees its copy of LOCPATH (locale_path in newlocale.c), and these
+// tests set LOCPATH; LeakSanitizer, when present, is told of that allocation and no other.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:__argz_add_sep\nleak:__argz_create_sep\n";
+}
+
 namespace k3yz {
 namespace {
 
