@@ -319,8 +319,10 @@ std::string Compare(const char* what, const ExtendedReal& got, long double want,
   if (got == hardware)
     return {};
   std::string text = what;
-  for (const auto& operand : operands)
-    text += " " + Bits(operand);
+  for (const auto& operand : operands) {
+    text += ' ';
+    text += Bits(operand);
+  }
   return text + note + ": software " + Bits(got) + ", hardware " + Bits(hardware);
 }
 
