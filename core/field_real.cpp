@@ -30,10 +30,10 @@ int DecimalEstimate(int binary_exponent) {
   return (product >= 0 ? product / 65536 : -((-product + 65535) / 65536)) + 1;
 }
 
-// The display's own Steps: one scaling by an exact power of ten, rounded once, then rounded
+// The display's own rule: one scaling by an exact power of ten, rounded once, then rounded
 // to an integer, then the correction of a nineteenth digit. Precondition: m positive, normal.
 // False where the power would not be exact (|k| > 27) or the digits do not come out as 18.
-bool ApproximateBySteps(const ExtendedReal& m, Decimal18& out) {
+bool ApproximateByScaling(const ExtendedReal& m, Decimal18& out) {
   const int estimate = DecimalEstimate(m.biased_exponent() - ExtendedReal::kBias);
   const int k = 18 - estimate;
   if (k < -27 || k > 27)
@@ -255,7 +255,7 @@ std::u16string FormatFieldReal(const ExtendedReal& value) {
 }
 
 std::u16string FormatFieldReal(const ExtendedReal& value, char16_t separator) {
-  // Step 1 and the values outside the finite numbers.
+  // Zero of either sign, infinity and NaN.
   if (value.is_nan())
     return u"NAN";
   if (value.is_infinite())
@@ -263,14 +263,14 @@ std::u16string FormatFieldReal(const ExtendedReal& value, char16_t separator) {
   if (value.is_zero())
     return u"0";
 
-  // Step 2.
+  // An 18-digit decimal approximation of the magnitude.
   const ExtendedReal m = Abs(Canonical(value));
   Decimal18 decimal{};
-  if (m.biased_exponent() == 0 || !ApproximateBySteps(m, decimal)) {
+  if (m.biased_exponent() == 0 || !ApproximateByScaling(m, decimal)) {
     decimal = ApproximateExactly(m);
   }
 
-  // Step 3: the cut is decided on digit 16 alone.
+  // At most 15 significant digits: the cut is decided on digit 16 alone.
   std::uint64_t head = decimal.digits / 1000;
   int exponent = decimal.exponent;
   if ((decimal.digits / 100) % 10 >= 5) {
@@ -288,7 +288,7 @@ std::u16string FormatFieldReal(const ExtendedReal& value, char16_t separator) {
   while (digits[n - 1] == u'0')
     --n;
 
-  // Step 4.
+  // Positional from 0.0001 up to below 10^15, judged after the cut; else d.dddE±x.
   TextBuffer text;
   if (value.negative())
     text.Add(u'-');

@@ -233,14 +233,17 @@ class Operands {
     return {Coin(), biased_exponent, Significand()};
   }
 
-  // Anywhere in the format: normal, denormal, zero or infinite.
+  // Anywhere in the format: normal, denormal, zero, infinite or NaN (quiet or signalling,
+  // with a payload, so that the choice between two NaN operands shows).
   ExtendedReal Anywhere() {
     const unsigned kind = Below(64);
     if (kind == 0)
       return {Coin(), 0, 0};
     if (kind == 1)
       return {Coin(), 0x7FFF, kTop};
-    if (kind < 6) {
+    if (kind == 2)
+      return {Coin(), 0x7FFF, kTop | (Bits64() >> (1 + Below(63))) | 1};
+    if (kind < 7) {
       const std::uint64_t denormal = Significand() >> (1 + Below(63));
       return {Coin(), 0, denormal == 0 ? 1 : denormal};
     }

@@ -176,7 +176,7 @@ TEST(FieldRealTest, GivesASoundTextOutsideTheDisplayRange) {
   }
 }
 
-// ---- Against a plain long-double rendering of the same steps ----
+// ---- Against a plain long-double rendering of the same rules ----
 
 class FieldRealHardwareTest : public ::testing::Test {
  protected:
@@ -187,7 +187,7 @@ class FieldRealHardwareTest : public ::testing::Test {
   }
 };
 
-// The display's steps written again, independently and plainly, in hardware long double.
+// The display's rules written again, independently and plainly, in hardware long double.
 // Plain char buffers keep a million cases quick in a debug build.
 struct Text {
   char chars[40];
@@ -325,14 +325,14 @@ void ExpectSameText(const ExtendedReal& value, int& mismatches) {
     same = ours[i] == static_cast<char16_t>(reference.chars[i]);
   }
   if (!same && ++mismatches <= 10) {
-    ADD_FAILURE() << Bits(value) << ": " << Narrow(ours) << " but the long double steps give "
+    ADD_FAILURE() << Bits(value) << ": " << Narrow(ours) << " but the long double rendering gives "
                   << reference.str();
   }
 }
 
 constexpr int kRandomCases = 1'000'000;
 
-TEST_F(FieldRealHardwareTest, MatchesTheStepsOverTheDisplayRange) {
+TEST_F(FieldRealHardwareTest, MatchesLongDoubleRenderingOverTheDisplayRange) {
   std::mt19937_64 random(11);
   int mismatches = 0;
   for (int i = 0; i < kRandomCases; ++i) {
@@ -340,7 +340,7 @@ TEST_F(FieldRealHardwareTest, MatchesTheStepsOverTheDisplayRange) {
   }
 }
 
-TEST_F(FieldRealHardwareTest, MatchesTheStepsForGuessBounds) {
+TEST_F(FieldRealHardwareTest, MatchesLongDoubleRenderingForGuessBounds) {
   std::mt19937_64 random(12);
   const long double probability = ToLongDouble(GuessProbability);
   int mismatches = 0;
