@@ -1,5 +1,7 @@
 #include "core/field_integer.h"
 
+#include <array>
+
 namespace k3yz {
 namespace {
 
@@ -9,15 +11,20 @@ using Unit = char16_t;
   throw ConversionError();
 }
 
-// The value of a hexadecimal digit, or 16 for any other unit.
-unsigned HexDigit(Unit c) {
-  const unsigned digit = static_cast<unsigned>(c) - 0x30u;
-  if (digit <= 9) {
-    return digit;
+// The value of each ASCII unit as a hexadecimal digit, or 16 if it is none.
+constexpr auto kHexDigits = [] {
+  std::array<std::uint8_t, 128> digits{};
+  for (unsigned c = 0; c < digits.size(); ++c) {
+    digits[c] = c >= '0' && c <= '9'   ? static_cast<std::uint8_t>(c - '0')
+                : c >= 'A' && c <= 'F' ? static_cast<std::uint8_t>(c - 'A' + 10)
+                : c >= 'a' && c <= 'f' ? static_cast<std::uint8_t>(c - 'a' + 10)
+                                       : 16;
   }
-  // Setting bit 5 folds A-F onto a-f; no other unit lands in a-f that way.
-  const unsigned letter = (static_cast<unsigned>(c) | 0x20u) - 0x61u;
-  return letter <= 5 ? letter + 10 : 16;
+  return digits;
+}();
+
+unsigned HexDigit(Unit c) {
+  return c < kHexDigits.size() ? kHexDigits[c] : 16;
 }
 
 // Precondition: [p, end) is what follows the prefix.

@@ -30,10 +30,10 @@ int DecimalEstimate(int binary_exponent) {
   return (product >= 0 ? product / 65536 : -((-product + 65535) / 65536)) + 1;
 }
 
-// The display's own Steps: one scaling by an exact power of ten, rounded once, then rounded
+// The display's own rule: one scaling by an exact power of ten, rounded once, then rounded
 // to an integer, then the correction of a nineteenth digit. Precondition: m positive, normal.
 // False where the power would not be exact (|k| > 27) or the digits do not come out as 18.
-bool ApproximateBySteps(const ExtendedReal& m, Decimal18& out) {
+bool ApproximateByScaling(const ExtendedReal& m, Decimal18& out) {
   const int estimate = DecimalEstimate(m.biased_exponent() - ExtendedReal::kBias);
   const int k = 18 - estimate;
   if (k < -27 || k > 27)
@@ -64,9 +64,10 @@ class BigUnsigned {
 
   void MultiplyBy(std::uint64_t factor) {
     std::uint64_t carry = 0;
-    for (auto& limb : limbs_) {
-      const U128 product = static_cast<U128>(limb) * factor + carry;
-      limb = static_cast<std::uint64_t>(product);
+    std::uint64_t* const limbs = limbs_.data();  // plain indexing: quick in debug builds too
+    for (std::size_t i = 0, size = limbs_.size(); i < size; ++i) {
+      const U128 product = static_cast<U128>(limbs[i]) * factor + carry;
+      limbs[i] = static_cast<std::uint64_t>(product);
       carry = static_cast<std::uint64_t>(product >> 64);
     }
     if (carry != 0)
@@ -99,13 +100,6 @@ class BigUnsigned {
     limbs_.insert(limbs_.begin(), words, 0);
   }
 
-  void ShiftRightOne() {
-    for (std::size_t i = 0; i < limbs_.size(); ++i) {
-      const std::uint64_t high = i + 1 < limbs_.size() ? limbs_[i + 1] << 63 : 0;
-      limbs_[i] = (limbs_[i] >> 1) | high;
-    }
-  }
-
   // Precondition: *this >= other.
   void Subtract(const BigUnsigned& other) {
     std::uint64_t borrow = 0;
@@ -115,6 +109,25 @@ class BigUnsigned {
       borrow = (limbs_[i] < subtrahend || (limbs_[i] == subtrahend && borrow != 0)) ? 1 : 0;
       limbs_[i] = difference;
     }
+  }
+
+  int BitLength() const {
+    for (std::size_t i = limbs_.size(); i-- > 0;) {
+      if (limbs_[i] != 0)
+        return static_cast<int>(64 * i) + 64 - std::countl_zero(limbs_[i]);
+    }
+    return 0;
+  }
+
+  // (*this >> offset) mod 2^128, for offset >= 0.
+  U128 BitsFrom(int offset) const {
+    const auto word = static_cast<std::size_t>(offset / 64);
+    const int rest = offset % 64;
+    const auto limb = [this](std::size_t i) { return i < limbs_.size() ? limbs_[i] : 0; };
+    const auto part = [&](std::size_t i) {
+      return rest == 0 ? limb(i) : (limb(i) >> rest) | (limb(i + 1) << (64 - rest));
+    };
+    return (static_cast<U128>(part(word + 1)) << 64) | part(word);
   }
 
   friend int Compare(const BigUnsigned& a, const BigUnsigned& b) {
@@ -133,22 +146,33 @@ class BigUnsigned {
 };
 
 // numerator / denominator rounded to the nearest integer, ties to even, saturated at 2^64 - 1.
-std::uint64_t RoundedQuotient(BigUnsigned numerator, const BigUnsigned& denominator) {
+// The quotient is estimated from the top bits, which puts it at most a few units too high or
+// one too low, and then settled exactly on the remainder.
+std::uint64_t RoundedQuotient(const BigUnsigned& numerator, const BigUnsigned& denominator) {
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-  BigUnsigned shifted = denominator;
-  shifted.ShiftLeft(64);
-  if (Compare(numerator, shifted) >= 0)
+  BigUnsigned limit = denominator;
+  limit.ShiftLeft(64);
+  if (Compare(numerator, limit) >= 0)
     return kMax;
-  std::uint64_t quotient = 0;
-  for (int bit = 63; bit >= 0; --bit) {
-    shifted.ShiftRightOne();
-    if (Compare(numerator, shifted) >= 0) {
-      numerator.Subtract(shifted);
-      quotient |= std::uint64_t{1} << bit;
-    }
+  const int offset = std::max(0, denominator.BitLength() - 64);
+  const auto top_denominator = static_cast<std::uint64_t>(denominator.BitsFrom(offset));
+  // numerator < denominator * 2^64 < 2^(offset + 128): its top bits fit in 128.
+  const U128 estimate = numerator.BitsFrom(offset) / top_denominator;
+  std::uint64_t quotient = estimate > kMax ? kMax : static_cast<std::uint64_t>(estimate);
+  BigUnsigned product = denominator;
+  product.MultiplyBy(quotient);
+  while (Compare(product, numerator) > 0) {
+    product.Subtract(denominator);
+    --quotient;
   }
-  numerator.ShiftLeft(1);  // twice the remainder, against the denominator
-  const int side = Compare(numerator, denominator);
+  BigUnsigned remainder = numerator;
+  remainder.Subtract(product);
+  while (Compare(remainder, denominator) >= 0) {
+    remainder.Subtract(denominator);
+    ++quotient;
+  }
+  remainder.ShiftLeft(1);  // twice the remainder, against the denominator
+  const int side = Compare(remainder, denominator);
   if ((side > 0 || (side == 0 && (quotient & 1) != 0)) && quotient != kMax)
     ++quotient;
   return quotient;
@@ -169,7 +193,7 @@ std::uint64_t ScaleExactly(std::uint64_t significand, int binary_scale, int k) {
   } else {
     denominator.ShiftLeft(-twos);
   }
-  return RoundedQuotient(std::move(numerator), denominator);
+  return RoundedQuotient(numerator, denominator);
 }
 
 // The correctly rounded 18-digit approximation, for any finite non-zero value (canonical).
@@ -194,17 +218,35 @@ Decimal18 ApproximateExactly(const ExtendedReal& m) {
   }
 }
 
-// Appends the decimal digits of a non-negative value.
-void AppendUnsigned(std::u16string& text, unsigned value) {
-  std::array<char16_t, 10> reversed{};
-  std::size_t count = 0;
-  do {
-    reversed[count++] = static_cast<char16_t>(u'0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0)
-    text.push_back(reversed[--count]);
-}
+// The field text, built in place: at most 29 characters even for a 10-digit exponent
+// ("-d.ddddddddddddddE-dddddddddd"); the display's texts need at most 23.
+class TextBuffer {
+ public:
+  void Add(char16_t c) { chars_[size_++] = c; }
+  void Add(const char16_t* from, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+      Add(from[i]);
+  }
+  void AddZeros(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+      Add(u'0');
+  }
+  void AddUnsigned(unsigned value) {
+    std::array<char16_t, 10> reversed{};
+    std::size_t count = 0;
+    do {
+      reversed[count++] = static_cast<char16_t>(u'0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    while (count > 0)
+      Add(reversed[--count]);
+  }
+  std::u16string ToString() const { return {chars_.data(), size_}; }
+
+ private:
+  std::array<char16_t, 32> chars_{};
+  std::size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -213,7 +255,7 @@ std::u16string FormatFieldReal(const ExtendedReal& value) {
 }
 
 std::u16string FormatFieldReal(const ExtendedReal& value, char16_t separator) {
-  // Step 1 and the values outside the finite numbers.
+  // Zero of either sign, infinity and NaN.
   if (value.is_nan())
     return u"NAN";
   if (value.is_infinite())
@@ -221,14 +263,14 @@ std::u16string FormatFieldReal(const ExtendedReal& value, char16_t separator) {
   if (value.is_zero())
     return u"0";
 
-  // Step 2.
+  // An 18-digit decimal approximation of the magnitude.
   const ExtendedReal m = Abs(Canonical(value));
   Decimal18 decimal{};
-  if (m.biased_exponent() == 0 || !ApproximateBySteps(m, decimal)) {
+  if (m.biased_exponent() == 0 || !ApproximateByScaling(m, decimal)) {
     decimal = ApproximateExactly(m);
   }
 
-  // Step 3: the cut is decided on digit 16 alone.
+  // At most 15 significant digits: the cut is decided on digit 16 alone.
   std::uint64_t head = decimal.digits / 1000;
   int exponent = decimal.exponent;
   if ((decimal.digits / 100) % 10 >= 5) {
@@ -246,40 +288,39 @@ std::u16string FormatFieldReal(const ExtendedReal& value, char16_t separator) {
   while (digits[n - 1] == u'0')
     --n;
 
-  // Step 4.
-  std::u16string text;
-  text.reserve(24);
+  // Positional from 0.0001 up to below 10^15, judged after the cut; else d.dddE±x.
+  TextBuffer text;
   if (value.negative())
-    text.push_back(u'-');
+    text.Add(u'-');
   if (exponent >= -3 && exponent <= 15) {
     if (exponent <= 0) {
-      text.push_back(u'0');
-      text.push_back(separator);
-      text.append(static_cast<std::size_t>(-exponent), u'0');
-      text.append(digits.data(), n);
+      text.Add(u'0');
+      text.Add(separator);
+      text.AddZeros(static_cast<std::size_t>(-exponent));
+      text.Add(digits.data(), n);
     } else {
       const auto whole = static_cast<std::size_t>(exponent);
-      text.append(digits.data(), std::min(n, whole));
+      text.Add(digits.data(), std::min(n, whole));
       if (n < whole)
-        text.append(whole - n, u'0');
+        text.AddZeros(whole - n);
       if (n > whole) {
-        text.push_back(separator);
-        text.append(digits.data() + whole, n - whole);
+        text.Add(separator);
+        text.Add(digits.data() + whole, n - whole);
       }
     }
   } else {
-    text.push_back(digits[0]);
+    text.Add(digits[0]);
     if (n > 1) {
-      text.push_back(separator);
-      text.append(digits.data() + 1, n - 1);
+      text.Add(separator);
+      text.Add(digits.data() + 1, n - 1);
     }
-    text.push_back(u'E');
+    text.Add(u'E');
     const int shown = exponent - 1;
     if (shown < 0)
-      text.push_back(u'-');
-    AppendUnsigned(text, static_cast<unsigned>(shown < 0 ? -shown : shown));
+      text.Add(u'-');
+    text.AddUnsigned(static_cast<unsigned>(shown < 0 ? -shown : shown));
   }
-  return text;
+  return text.ToString();
 }
 
 }  // namespace k3yz
