@@ -110,10 +110,13 @@ message=$(timeout 10 xdotool search --sync --onlyvisible --name "^${title}\$" | 
 centred() {
   read -r mx my mw mh <<<"$(outer_geometry "$message")"
   centre_x=$((mx + mw / 2)) centre_y=$((my + mh / 2))
-  ((centre_x >= 510 && centre_x <= 514 && centre_y >= 380 && centre_y <= 388))
+  # Within a few pixels: until openbox has framed the box its frame is taken to be the main
+  # window's, whose bottom edge is thicker (a fixed-size box gets no resize handle).
+  ((centre_x >= 508 && centre_x <= 516 && centre_y >= 379 && centre_y <= 389))
 }
 wait_for 3 centred || fail "message window at $mx,$my ${mw}x$mh is not centred on the screen"
-echo "ok: message window \"$title\" centred at $centre_x,$centre_y"
+echo "ok: message window \"$title\" centred at $centre_x,$centre_y" \
+  "(frame $(xprop -id "$message" _NET_FRAME_EXTENTS | sed 's/.*= //'))"
 xdotool key Return
 gone() { ! xdotool search --onlyvisible --name "^${title}\$" >/dev/null; }
 wait_for 5 gone || fail "Enter did not dismiss the message window"

@@ -27,8 +27,12 @@ int TabOrder(const QWidget* control) {
 QMargins WindowFrame(const QWidget* window) {
   const QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
   const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
-  // While the window manager is still framing a window, Qt's answer can be nonsense.
-  if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) {
+  // While the window manager is still framing a window, Qt's answer can be nonsense (seen:
+  // -639 and -479; some 200 pixels a side).
+  constexpr int kMost = 100;
+  const auto plausible = [](int side) { return side >= 0 && side <= kMost; };
+  if (!plausible(frame.left()) || !plausible(frame.top()) || !plausible(frame.right()) ||
+      !plausible(frame.bottom())) {
     return QMargins();
   }
   return frame;

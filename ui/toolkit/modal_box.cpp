@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWidget>
@@ -15,9 +17,10 @@
 namespace k3yz {
 namespace {
 
-// Qt centres a dialog over its transient parent; ours stand in the middle of the screen. Until
-// the window manager has framed the box its frame is guessed from the active window's, and the
-// box is centred again once its own is known.
+// Qt centres a dialog over its transient parent; ours stand in the middle of the screen. The box
+// is placed by its client area, which the window manager leaves where it is asked to; until the
+// window manager has framed it, its frame is taken to be the active window's, and once its own
+// is known it is centred again by that (a box the user then moves stays where it is put).
 class ScreenCentredBox final : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
@@ -30,22 +33,20 @@ class ScreenCentredBox final : public QMessageBox {
     }
   }
 
-  bool event(QEvent* event) override {
-    const bool handled = QMessageBox::event(event);
-    // Whichever comes first once the window manager has framed the box.
-    switch (event->type()) {
-      case QEvent::Move:
-      case QEvent::Resize:
-      case QEvent::WindowActivate:
-      case QEvent::Paint:
-        if (!centred_ && isVisible()) {
-          Centre();
-        }
-        break;
-      default:
-        break;
+  // The box settles its size (its text wraps) around the time it is shown; it has a fixed size,
+  // so the user never resizes it.
+  void resizeEvent(QResizeEvent* event) override {
+    QMessageBox::resizeEvent(event);
+    if (isVisible()) {
+      Centre();
     }
-    return handled;
+  }
+
+  void moveEvent(QMoveEvent* event) override {
+    QMessageBox::moveEvent(event);
+    if (isVisible() && !framed_) {
+      Centre();
+    }
   }
 
  private:
@@ -55,16 +56,20 @@ class ScreenCentredBox final : public QMessageBox {
       return;
     }
     QMargins frame = WindowFrame(this);
-    centred_ = !frame.isNull();
-    if (frame.isNull()) {
+    framed_ = !frame.isNull();
+    if (!framed_) {
       frame = WindowFrame(QApplication::activeWindow());
     }
     const QSize outer = size().grownBy(frame);
     const QPoint centre = shown_on->availableGeometry().center();
-    move(centre.x() - outer.width() / 2, centre.y() - outer.height() / 2);
+    const QPoint client(centre.x() - outer.width() / 2 + frame.left(),
+                        centre.y() - outer.height() / 2 + frame.top());
+    if (geometry().topLeft() != client) {
+      setGeometry(QRect(client, size()));
+    }
   }
 
-  bool centred_ = false;
+  bool framed_ = false;
 };
 
 // The window the box stands over: the active one, else (its activation after an earlier box
