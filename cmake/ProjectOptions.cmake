@@ -19,6 +19,11 @@ function(k3yz_add_test name)
   cmake_parse_arguments(ARG "" "" "LIBS;ENV;LABELS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE k3yz_options GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  if(ARG_ENV)
+    # The emulator runs both the discovery and every test, and takes a list as it is (a test
+    # property would keep only the first entry of ENV).
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${ARG_ENV})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "${ARG_ENV}" LABELS "${ARG_LABELS}")
+                       PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()

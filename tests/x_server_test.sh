@@ -11,6 +11,7 @@ if [[ ${1:-} != --inside ]]; then
   for tool in xvfb-run openbox xdotool xprop xwininfo import convert; do
     if ! command -v "$tool" >/dev/null; then
       echo "x_server_test: $tool is missing (scripts/setup.sh test installs it)" >&2
+      [[ ${CI:-} == true ]] && exit 1  # CI installs every tool: a skip there would hide a fault
       exit 77
     fi
   done
