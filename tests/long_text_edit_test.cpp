@@ -13,6 +13,7 @@
 #include <QTest>
 #include <climits>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -157,6 +158,10 @@ struct LookCase {
   std::vector<Step> steps;
   Hinting hinting = Hinting::kWindowFont;
 };
+
+void PrintTo(const LookCase& look, std::ostream* out) {
+  *out << look.name;
+}
 
 class LongTextEditLookTest : public testing::TestWithParam<LookCase> {};
 

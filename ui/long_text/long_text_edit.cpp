@@ -328,33 +328,27 @@ void TLongTextEdit::ensureCursorVisible() {
     shift_ = 0;
     return;
   }
-  const int width = lineWidth();
   if (cursor_ < first_ || (cursor_ == first_ && shift_ > 0)) {
     // Scroll left: the cursor's character becomes the first, whole.
     first_ = cursor_;
     shift_ = 0;
-  } else {
-    Slice slice;
-    layOutForward(slice, first_, first_, shift_ + width);
-    if (cursor_ > slice.start + slice.length) {
-      alignRightAt(cursor_);
-      return;
-    }
-    const int x = qRound(slice.layout.lineAt(0).cursorToX(int(cursor_ - first_))) - shift_;
-    if (x >= width) {
-      alignRightAt(cursor_);
-      return;
-    }
   }
-  if (first_ > 0 || shift_ > 0) {
-    // The text is scrolled but its end no longer reaches the right edge (after a resize or a
-    // scroll to the left near the end): show as much as fits, as QLineEdit does.
-    Slice slice;
-    layOutForward(slice, first_, first_, shift_ + width);
-    if (slice.start + slice.length == text_.size() &&
-        qRound(slice.layout.lineAt(0).naturalTextWidth()) - shift_ < width - 1) {
-      alignRightAt(text_.size());
-    }
+  // The view is cached, so a step that does not scroll lays nothing out.
+  const View& shown = view();
+  const Slice& slice = shown.slice;
+  const QTextLine line = slice.layout.lineAt(0);
+  const qsizetype sliceEnd = slice.start + slice.length;
+  const int width = lineWidth();
+  if (cursor_ > sliceEnd ||
+      qRound(line.cursorToX(int(cursor_ - slice.start)) - shown.firstX) - shift_ >= width) {
+    alignRightAt(cursor_);
+    return;
+  }
+  // Scrolled, but the end of the text no longer reaches the right edge (after a resize or a
+  // scroll to the left near the end): show as much as fits, as QLineEdit does.
+  if ((first_ > 0 || shift_ > 0) && sliceEnd == text_.size() &&
+      qRound(line.naturalTextWidth() - shown.firstX) - shift_ < width - 1) {
+    alignRightAt(text_.size());
   }
 }
 

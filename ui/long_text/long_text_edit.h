@@ -18,6 +18,12 @@ namespace k3yz {
 // out only the characters around the visible part: a repaint, a cursor step, a scroll or a
 // selection step costs the same at any length.
 //
+// Where it parts from QLineEdit: setText() shows the start of the text (the cursor at 0, as a
+// Windows edit does, where QLineEdit goes to the end); the focused field shows a steady cursor;
+// a double-click selects a run of non-space characters; tabs and control characters are drawn
+// as spaces. Scrolled, a glyph may sit a fraction of a pixel off from where QLineEdit, which
+// measures from the start of the text, would draw it.
+//
 // Positions count UTF-16 units from 0 to text().size(); the steps of the cursor pass over a
 // surrogate pair as one character.
 class TLongTextEdit : public QWidget {

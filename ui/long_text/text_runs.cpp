@@ -6,25 +6,26 @@ namespace k3yz {
 
 namespace {
 
-// A superset of the white-space units, cheap enough to test a whole block at once.
-bool MaybeSpace(char16_t c) {
-  return c <= 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x205F) ||
-         c == 0x3000;
+// A superset of the white-space units, written without branches so that a whole block is
+// tested at once (the compiler turns the loop into vector instructions).
+unsigned MaybeSpace(char16_t c) {
+  return unsigned{c <= 0x20} | unsigned{c == 0x85} | unsigned{c == 0xA0} | unsigned{c == 0x1680} |
+         unsigned{static_cast<char16_t>(c - 0x2000) <= 0x5F} | unsigned{c == 0x3000};
 }
 
 bool IsSpace(char16_t c) {
-  return MaybeSpace(c) && QChar::isSpace(char32_t{c});
+  return MaybeSpace(c) != 0 && QChar::isSpace(char32_t{c});
 }
 
 // Blocks of units tested together when looking for the end of a word.
 constexpr qsizetype kBlock = 64;
 
 bool BlockMaySpace(const char16_t* units) {
-  bool any = false;
+  unsigned any = 0;
   for (qsizetype i = 0; i < kBlock; ++i) {
     any |= MaybeSpace(units[i]);
   }
-  return any;
+  return any != 0;
 }
 
 // The first position at or after `from` whose unit is not of the class `space`, or the size.
