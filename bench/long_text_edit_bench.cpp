@@ -148,23 +148,27 @@ void BM_LongDoubleClick(benchmark::State& state) {
   }
 }
 
-void Lengths(benchmark::internal::Benchmark* benchmark, bool tenToTheEight) {
+void Lengths(benchmark::internal::Benchmark* benchmark, bool tenToTheEight,
+             benchmark::TimeUnit unit = benchmark::kMillisecond) {
   for (const int64_t length : {int64_t{10}, int64_t{1000000}, int64_t{10000000}}) {
     benchmark->Arg(length);
   }
   if (tenToTheEight) {
     benchmark->Arg(100000000);
   }
-  benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark->Unit(unit)->UseRealTime();
 }
 
 void Register(bool stockAtTenToTheEight) {
-  Lengths(benchmark::RegisterBenchmark("BM_SetText/long", BM_SetText<Long>), true);
+  Lengths(benchmark::RegisterBenchmark("BM_SetText/long", BM_SetText<Long>), true,
+          benchmark::kNanosecond);
   Lengths(benchmark::RegisterBenchmark("BM_SetText/stock", BM_SetText<Stock>),
           stockAtTenToTheEight);
-  Lengths(benchmark::RegisterBenchmark("BM_Grab/long", BM_Grab<Long>), true);
+  Lengths(benchmark::RegisterBenchmark("BM_Grab/long", BM_Grab<Long>), true,
+          benchmark::kMicrosecond);
   Lengths(benchmark::RegisterBenchmark("BM_Grab/stock", BM_Grab<Stock>), stockAtTenToTheEight);
-  Lengths(benchmark::RegisterBenchmark("BM_Repaint/long", BM_Repaint<Long>), true);
+  Lengths(benchmark::RegisterBenchmark("BM_Repaint/long", BM_Repaint<Long>), true,
+          benchmark::kMicrosecond);
   Lengths(benchmark::RegisterBenchmark("BM_Repaint/stock", BM_Repaint<Stock>),
           stockAtTenToTheEight);
   benchmark::RegisterBenchmark("BM_LongStepAndGrab", BM_LongStepAndGrab)
