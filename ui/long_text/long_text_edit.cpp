@@ -1,0 +1,612 @@
+#include "ui/long_text/long_text_edit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleHints>
+#include <QStyleOptionFrame>
+#include <QTextLine>
+#include <QTextOption>
+#include <algorithm>
+#include <utility>
+
+#include "ui/long_text/text_runs.h"
+
+namespace k3yz {
+
+namespace {
+
+// QLineEdit's margins between the frame's contents and the text line.
+constexpr int kHorizontalMargin = 2;
+constexpr int kVerticalMargin = 1;
+
+// Slices start at this many units and double until they cover the width asked for; the cap
+// only bites on runs of thousands of zero-width characters.
+constexpr qsizetype kFirstSlice = 64;
+constexpr qsizetype kMaxSlice = qsizetype{1} << 16;
+
+enum class KeyAction {
+  kNone,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kSelectLeft,
+  kSelectRight,
+  kSelectHome,
+  kSelectEnd,
+  kSelectAll,
+  kCopy,
+};
+
+// What a key does to the field; kNone for every key that would edit or that it leaves to others
+// (Tab and Backtab reach QWidget::event first and move the focus).
+KeyAction ActionOf(const QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    return KeyAction::kCopy;
+  }
+  if (event->matches(QKeySequence::SelectAll)) {
+    return KeyAction::kSelectAll;
+  }
+  const Qt::KeyboardModifiers modifiers =
+      event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+  const bool shift = modifiers == Qt::ShiftModifier;
+  const bool plain = modifiers == Qt::NoModifier;
+  const bool control = modifiers == Qt::ControlModifier;
+  const bool controlShift = modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+  switch (event->key()) {
+    case Qt::Key_Left:
+      return plain ? KeyAction::kLeft : shift ? KeyAction::kSelectLeft : KeyAction::kNone;
+    case Qt::Key_Right:
+      return plain ? KeyAction::kRight : shift ? KeyAction::kSelectRight : KeyAction::kNone;
+    case Qt::Key_Home:
+      return plain || control        ? KeyAction::kHome
+             : shift || controlShift ? KeyAction::kSelectHome
+                                     : KeyAction::kNone;
+    case Qt::Key_End:
+      return plain || control        ? KeyAction::kEnd
+             : shift || controlShift ? KeyAction::kSelectEnd
+                                     : KeyAction::kNone;
+    case Qt::Key_C:
+    case Qt::Key_Insert:
+      return control ? KeyAction::kCopy : KeyAction::kNone;
+    case Qt::Key_A:
+      return control ? KeyAction::kSelectAll : KeyAction::kNone;
+    default:
+      return KeyAction::kNone;
+  }
+}
+
+// Control characters and separators are drawn as spaces, as QLineEdit does (no missing-glyph
+// boxes); a tab too, since its width would depend on where the slice starts.
+void BlankControls(QString& units) {
+  for (QChar& c : units) {
+    if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+        c == QChar::ObjectReplacementCharacter) {
+      c = QChar(u' ');
+    }
+  }
+}
+
+}  // namespace
+
+// The slice that the field shows, with the scroll state it was laid out for.
+struct TLongTextEdit::View {
+  Slice slice;
+  qsizetype first = -1;
+  int shift = 0;
+  int width = 0;
+  // The x of `first` inside the slice.
+  qreal firstX = 0;
+};
+
+TLongTextEdit::TLongTextEdit(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
+  setBackgroundRole(QPalette::Base);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  setAttribute(Qt::WA_MacShowFocusRect, false);
+#ifndef QT_NO_CURSOR
+  setCursor(Qt::IBeamCursor);
+#endif
+}
+
+TLongTextEdit::~TLongTextEdit() = default;
+
+void TLongTextEdit::setText(QString text) {
+  text_ = std::move(text);
+  cursor_ = 0;
+  anchor_ = 0;
+  first_ = 0;
+  shift_ = 0;
+  paintedStart_ = 0;
+  paintedLength_ = 0;
+  invalidateView();
+  update();
+}
+
+void TLongTextEdit::setCursorPosition(qsizetype position) {
+  moveCursor(position, false);
+}
+
+qsizetype TLongTextEdit::selectionStart() const {
+  return hasSelectedText() ? std::min(anchor_, cursor_) : -1;
+}
+
+qsizetype TLongTextEdit::selectionLength() const {
+  return anchor_ > cursor_ ? anchor_ - cursor_ : cursor_ - anchor_;
+}
+
+QString TLongTextEdit::selectedText() const {
+  if (!hasSelectedText()) {
+    return QString();
+  }
+  // mid() of the whole text shares it instead of copying.
+  return text_.mid(std::min(anchor_, cursor_), selectionLength());
+}
+
+void TLongTextEdit::setSelection(qsizetype start, qsizetype length) {
+  const qsizetype size = text_.size();
+  start = std::clamp<qsizetype>(start, 0, size);
+  length = std::clamp<qsizetype>(length, -start, size - start);
+  anchor_ = CharacterBoundary(text_, start);
+  moveCursor(start + length, true);
+}
+
+void TLongTextEdit::selectAll() {
+  anchor_ = 0;
+  moveCursor(text_.size(), true);
+}
+
+void TLongTextEdit::deselect() {
+  if (hasSelectedText()) {
+    anchor_ = cursor_;
+    update();
+  }
+}
+
+void TLongTextEdit::copy() const {
+  if (hasSelectedText()) {
+    QGuiApplication::clipboard()->setText(selectedText());
+  }
+}
+
+void TLongTextEdit::copyToSelectionClipboard() const {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (hasSelectedText() && clipboard->supportsSelection()) {
+    clipboard->setText(selectedText(), QClipboard::Selection);
+  }
+}
+
+QMenu* TLongTextEdit::createContextMenu() {
+  auto* menu = new QMenu(this);
+  QAction* copyAction = menu->addAction(QStringLiteral("Копировать"));
+  copyAction->setEnabled(hasSelectedText());
+  connect(copyAction, &QAction::triggered, this, [this] { copy(); });
+  menu->addSeparator();
+  QAction* selectAllAction = menu->addAction(QStringLiteral("Выделить всё"));
+  selectAllAction->setEnabled(!text_.isEmpty() && selectionLength() != text_.size());
+  connect(selectAllAction, &QAction::triggered, this, [this] { selectAll(); });
+  return menu;
+}
+
+void TLongTextEdit::initStyleOption(QStyleOptionFrame* option) const {
+  option->initFrom(this);
+  option->rect = contentsRect();
+  option->lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, option, this);
+  option->midLineWidth = 0;
+  option->state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+  option->features = QStyleOptionFrame::None;
+}
+
+QSize TLongTextEdit::sizeHint() const {
+  ensurePolished();
+  const QFontMetrics metrics(font());
+  const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+  const int height = std::max(metrics.height(), std::max(14, iconSize - 2)) + 2 * kVerticalMargin;
+  const int width = metrics.horizontalAdvance(QLatin1Char('x')) * 17 + 2 * kHorizontalMargin;
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, height), this);
+}
+
+QSize TLongTextEdit::minimumSizeHint() const {
+  ensurePolished();
+  const QFontMetrics metrics = fontMetrics();
+  const int height = metrics.height() + std::max(2 * kVerticalMargin, metrics.leading());
+  const int width = metrics.maxWidth() + 2 * kHorizontalMargin;
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, height), this);
+}
+
+QRect TLongTextEdit::contentsArea() const {
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+}
+
+QRect TLongTextEdit::lineRect() const {
+  const QRect area = contentsArea();
+  const int height = fontMetrics().height();
+  const int top = area.y() + (area.height() - height + 1) / 2;
+  return QRect(area.x() + kHorizontalMargin, top, area.width() - 2 * kHorizontalMargin, height);
+}
+
+int TLongTextEdit::lineWidth() const {
+  return std::max(1, lineRect().width());
+}
+
+void TLongTextEdit::layOutUnits(Slice& slice, qsizetype start, qsizetype length) const {
+  QString units = text_.mid(start, length);
+  BlankControls(units);
+  slice.start = start;
+  slice.length = length;
+  QTextOption option;
+  option.setTextDirection(Qt::LeftToRight);
+  option.setFlags(QTextOption::IncludeTrailingSpaces);
+  slice.layout.setText(units);
+  slice.layout.setFont(font());
+  slice.layout.setTextOption(option);
+  slice.layout.setCacheEnabled(true);
+  slice.layout.beginLayout();
+  slice.layout.createLine();
+  slice.layout.endLayout();
+}
+
+void TLongTextEdit::layOutForward(Slice& slice, qsizetype start, qsizetype from,
+                                  qreal width) const {
+  const qsizetype size = text_.size();
+  const int average = std::max(1, fontMetrics().averageCharWidth());
+  qsizetype units = std::max(kFirstSlice, (from - start) + 2 * qsizetype(width) / average + 8);
+  for (;;) {
+    qsizetype end = start + std::min(units, size - start);
+    if (end < size && text_[end].isLowSurrogate() && text_[end - 1].isHighSurrogate()) {
+      ++end;
+    }
+    layOutUnits(slice, start, end - start);
+    const QTextLine line = slice.layout.lineAt(0);
+    const qreal reach = line.naturalTextWidth() - line.cursorToX(int(from - start));
+    if (end == size || reach >= width || units >= kMaxSlice) {
+      return;
+    }
+    units *= 2;
+  }
+}
+
+void TLongTextEdit::layOutBackward(Slice& slice, qsizetype end, qreal width) const {
+  const int average = std::max(1, fontMetrics().averageCharWidth());
+  qsizetype units = std::max(kFirstSlice, 2 * qsizetype(width) / average + 8);
+  for (;;) {
+    const qsizetype start = CharacterBoundary(text_, end - std::min(units, end));
+    layOutUnits(slice, start, end - start);
+    const qreal reach = slice.layout.lineAt(0).cursorToX(int(end - start));
+    if (start == 0 || reach >= width || units >= kMaxSlice) {
+      return;
+    }
+    units *= 2;
+  }
+}
+
+const TLongTextEdit::View& TLongTextEdit::view() const {
+  const int width = lineWidth();
+  if (view_ && view_->first == first_ && view_->shift == shift_ && view_->width == width) {
+    return *view_;
+  }
+  if (!view_) {
+    view_ = std::make_unique<View>();
+  }
+  // Two characters before the first visible one fill the margin left of the line, as in
+  // QLineEdit, which draws its whole text clipped to the frame's contents.
+  qsizetype start = first_;
+  for (int i = 0; i < 2 && start > 0; ++i) {
+    start = PreviousCharacter(text_, start);
+  }
+  layOutForward(view_->slice, start, first_, shift_ + width + kHorizontalMargin + 1);
+  view_->first = first_;
+  view_->shift = shift_;
+  view_->width = width;
+  view_->firstX = view_->slice.layout.lineAt(0).cursorToX(int(first_ - start));
+  return *view_;
+}
+
+void TLongTextEdit::invalidateView() {
+  view_.reset();
+}
+
+void TLongTextEdit::ensureCursorVisible() {
+  if (text_.isEmpty()) {
+    first_ = 0;
+    shift_ = 0;
+    return;
+  }
+  if (cursor_ < first_ || (cursor_ == first_ && shift_ > 0)) {
+    // Scroll left: the cursor's character becomes the first, whole.
+    first_ = cursor_;
+    shift_ = 0;
+  }
+  // The view is cached, so a step that does not scroll lays nothing out.
+  const View& shown = view();
+  const Slice& slice = shown.slice;
+  const QTextLine line = slice.layout.lineAt(0);
+  const qsizetype sliceEnd = slice.start + slice.length;
+  const int width = lineWidth();
+  if (cursor_ > sliceEnd ||
+      qRound(line.cursorToX(int(cursor_ - slice.start)) - shown.firstX) - shift_ >= width) {
+    alignRightAt(cursor_);
+    return;
+  }
+  // Scrolled, but the end of the text no longer reaches the right edge (after a resize or a
+  // scroll to the left near the end): show as much as fits, as QLineEdit does.
+  if ((first_ > 0 || shift_ > 0) && sliceEnd == text_.size() &&
+      qRound(line.naturalTextWidth() - shown.firstX) - shift_ < width - 1) {
+    alignRightAt(text_.size());
+  }
+}
+
+void TLongTextEdit::alignRightAt(qsizetype position) {
+  // The position ends at the last pixel column of the line, where QLineEdit puts a cursor that
+  // has scrolled the line to the right.
+  const int target = lineWidth() - 1;
+  if (target <= 0 || position == 0) {
+    first_ = position;
+    shift_ = 0;
+    return;
+  }
+  Slice slice;
+  layOutBackward(slice, position, target);
+  const QTextLine line = slice.layout.lineAt(0);
+  const qreal end = line.cursorToX(int(position - slice.start));
+  const auto distance = [&](qsizetype p) {
+    return qRound(end - line.cursorToX(int(p - slice.start)));
+  };
+  if (distance(slice.start) < target) {
+    // All of [slice.start, position) fits: it starts at the left edge.
+    first_ = slice.start;
+    shift_ = 0;
+    return;
+  }
+  // The distance to `position` shrinks as p grows: find the last p still at least `target` away.
+  qsizetype low = slice.start;
+  qsizetype high = position;
+  while (high - low > 1) {
+    const qsizetype middle = low + (high - low) / 2;
+    (distance(middle) >= target ? low : high) = middle;
+  }
+  first_ = CharacterBoundary(text_, low);
+  shift_ = distance(first_) - target;
+}
+
+qsizetype TLongTextEdit::hitTest(int x, QTextLine::CursorPosition mode) const {
+  const View& shown = view();
+  const qreal layoutX = x - lineRect().left() + shift_ + shown.firstX;
+  const int index = shown.slice.layout.lineAt(0).xToCursor(layoutX, mode);
+  return CharacterBoundary(text_, shown.slice.start + index);
+}
+
+void TLongTextEdit::moveCursor(qsizetype position, bool select) {
+  cursor_ = CharacterBoundary(text_, std::clamp<qsizetype>(position, 0, text_.size()));
+  if (!select) {
+    anchor_ = cursor_;
+  }
+  ensureCursorVisible();
+  update();
+}
+
+bool TLongTextEdit::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride &&
+      ActionOf(static_cast<QKeyEvent*>(event)) != KeyAction::kNone) {
+    // Keep the window's shortcuts from taking the keys that the field answers.
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void TLongTextEdit::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QStyleOptionFrame panel;
+  initStyleOption(&panel);
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+  const QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+  painter.setClipRect(area);
+
+  const View& shown = view();
+  const Slice& slice = shown.slice;
+  const QTextLine line = slice.layout.lineAt(0);
+  const QFontMetrics metrics = fontMetrics();
+  const QRect textLine = lineRect();
+  // The baseline stays where the font puts it even if a fallback font makes the line taller.
+  const int left = textLine.left() - shift_ - qRound(shown.firstX);
+  const QPoint topLeft(left, textLine.top() - (qRound(line.ascent()) - metrics.ascent()));
+
+  QList<QTextLayout::FormatRange> selections;
+  if (hasSelectedText()) {
+    const qsizetype begin = std::max(std::min(anchor_, cursor_), slice.start);
+    const qsizetype end = std::min(std::max(anchor_, cursor_), slice.start + slice.length);
+    if (begin < end) {
+      QTextLayout::FormatRange range;
+      range.start = int(begin - slice.start);
+      range.length = int(end - begin);
+      range.format.setBackground(palette().brush(QPalette::Highlight));
+      range.format.setForeground(palette().brush(QPalette::HighlightedText));
+      selections.append(range);
+    }
+  }
+  painter.setPen(palette().text().color());
+  slice.layout.draw(&painter, topLeft, selections, area);
+
+  if (hasFocus() && cursor_ >= slice.start && cursor_ <= slice.start + slice.length &&
+      (!hasSelectedText() ||
+       style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &panel, this))) {
+    const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this);
+    slice.layout.drawCursor(&painter, topLeft, int(cursor_ - slice.start), width);
+  }
+
+  // What reached the screen: the characters under the clip's first and last columns and
+  // everything between.
+  const int firstIndex = line.xToCursor(area.left() - left, QTextLine::CursorOnCharacter);
+  const int lastIndex = line.xToCursor(area.right() - left + 0.5, QTextLine::CursorOnCharacter);
+  const qsizetype begin = slice.start + std::max(0, firstIndex);
+  qsizetype end = slice.start + lastIndex;
+  if (end < slice.start + slice.length) {
+    end = NextCharacter(text_, end);
+  }
+  paintedStart_ = begin;
+  paintedLength_ = std::max<qsizetype>(0, end - begin);
+}
+
+void TLongTextEdit::keyPressEvent(QKeyEvent* event) {
+  const qsizetype size = text_.size();
+  switch (ActionOf(event)) {
+    case KeyAction::kLeft:
+      // With a selection, a step lands on its near end, as in QLineEdit.
+      if (hasSelectedText()) {
+        moveCursor(std::min(anchor_, cursor_), false);
+      } else if (cursor_ > 0) {
+        moveCursor(PreviousCharacter(text_, cursor_), false);
+      }
+      break;
+    case KeyAction::kRight:
+      if (hasSelectedText()) {
+        moveCursor(std::max(anchor_, cursor_), false);
+      } else if (cursor_ < size) {
+        moveCursor(NextCharacter(text_, cursor_), false);
+      }
+      break;
+    case KeyAction::kSelectLeft:
+      if (cursor_ > 0) {
+        moveCursor(PreviousCharacter(text_, cursor_), true);
+      }
+      break;
+    case KeyAction::kSelectRight:
+      if (cursor_ < size) {
+        moveCursor(NextCharacter(text_, cursor_), true);
+      }
+      break;
+    case KeyAction::kHome:
+      moveCursor(0, false);
+      break;
+    case KeyAction::kEnd:
+      moveCursor(size, false);
+      break;
+    case KeyAction::kSelectHome:
+      moveCursor(0, true);
+      break;
+    case KeyAction::kSelectEnd:
+      moveCursor(size, true);
+      break;
+    case KeyAction::kSelectAll:
+      selectAll();
+      break;
+    case KeyAction::kCopy:
+      copy();
+      break;
+    case KeyAction::kNone:
+      // Typing, deleting, cutting and pasting change nothing; the key goes on to the parent.
+      event->ignore();
+      return;
+  }
+  event->accept();
+}
+
+void TLongTextEdit::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    return;
+  }
+  const QPoint point = event->position().toPoint();
+  if (tripleClickTimer_.isValid() &&
+      tripleClickTimer_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+      (point - tripleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
+    tripleClickTimer_.invalidate();
+    selectAll();
+    return;
+  }
+  moveCursor(hitTest(point.x(), QTextLine::CursorBetweenCharacters),
+             event->modifiers() & Qt::ShiftModifier);
+}
+
+void TLongTextEdit::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton) {
+    // Beyond an edge the position falls outside the view, so a drag scrolls a little per move.
+    moveCursor(hitTest(event->position().toPoint().x(), QTextLine::CursorBetweenCharacters), true);
+  }
+}
+
+void TLongTextEdit::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    copyToSelectionClipboard();
+  }
+}
+
+void TLongTextEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || text_.isEmpty()) {
+    return;
+  }
+  const QPoint point = event->position().toPoint();
+  const qsizetype index =
+      std::min(hitTest(point.x(), QTextLine::CursorOnCharacter), text_.size() - 1);
+  const TextRun word = WordAt(text_, index);
+  anchor_ = word.start;
+  moveCursor(word.end, true);
+  copyToSelectionClipboard();
+  tripleClickTimer_.start();
+  tripleClickPoint_ = point;
+}
+
+void TLongTextEdit::focusInEvent(QFocusEvent* event) {
+  const Qt::FocusReason reason = event->reason();
+  if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+       reason == Qt::ShortcutFocusReason) &&
+      !hasSelectedText()) {
+    selectAll();
+  }
+  update();
+  QWidget::focusInEvent(event);
+}
+
+void TLongTextEdit::focusOutEvent(QFocusEvent* event) {
+  // The selection survives a popup (the context menu) and a switch of windows.
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+    deselect();
+  }
+  update();
+  QWidget::focusOutEvent(event);
+}
+
+void TLongTextEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+void TLongTextEdit::resizeEvent(QResizeEvent* event) {
+  ensureCursorVisible();
+  QWidget::resizeEvent(event);
+}
+
+void TLongTextEdit::changeEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+      invalidateView();
+      updateGeometry();
+      ensureCursorVisible();
+      update();
+      break;
+    default:
+      break;
+  }
+  QWidget::changeEvent(event);
+}
+
+}  // namespace k3yz

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QString>
+#include <QTextLayout>
+#include <QWidget>
+#include <memory>
+
+class QMenu;
+class QStyleOptionFrame;
+
+namespace k3yz {
+
+// A read-only single-line field for a text of any length that fits in memory. It looks and
+// answers like a read-only QLineEdit (frame, font, size hint, palette; keyboard and mouse
+// selection, copy, a context menu), but it keeps the one copy of the text it is given and lays
+// out only the characters around the visible part: a repaint, a cursor step, a scroll or a
+// selection step costs the same at any length.
+//
+// Where it parts from QLineEdit: setText() shows the start of the text (the cursor at 0, as a
+// Windows edit does, where QLineEdit goes to the end); the focused field shows a steady cursor;
+// a double-click selects a run of non-space characters; tabs and control characters are drawn
+// as spaces. Scrolled, a glyph may sit a fraction of a pixel off from where QLineEdit, which
+// measures from the start of the text, would draw it.
+//
+// Positions count UTF-16 units from 0 to text().size(); the steps of the cursor pass over a
+// surrogate pair as one character.
+class TLongTextEdit : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TLongTextEdit(QWidget* parent = nullptr);
+  ~TLongTextEdit() override;
+
+  // Takes the text over without copying it; the cursor goes to the start, the selection is
+  // cleared and the start of the text is shown.
+  void setText(QString text);
+  const QString& text() const { return text_; }
+  void clear() { setText(QString()); }
+
+  qsizetype cursorPosition() const { return cursor_; }
+  // Moves the cursor (clamped to the text) and clears the selection.
+  void setCursorPosition(qsizetype position);
+
+  bool hasSelectedText() const { return anchor_ != cursor_; }
+  // The first selected position, or -1 if nothing is selected (as QLineEdit).
+  qsizetype selectionStart() const;
+  qsizetype selectionLength() const;
+  // A copy of the selection; the text itself (shared, not copied) when all of it is selected.
+  QString selectedText() const;
+  // Selects `length` units from `start` (a negative length selects backwards); the cursor ends
+  // at start + length.
+  void setSelection(qsizetype start, qsizetype length);
+  void selectAll();
+  void deselect();
+  // Puts the selection on the clipboard; nothing if nothing is selected.
+  void copy() const;
+
+  // The first position at least partly visible in the text line (the view's scroll position).
+  qsizetype firstVisible() const { return first_; }
+  // The characters that the last paint put on the screen (the frame's margins included), and
+  // where they start in the text.
+  qsizetype visibleStart() const { return paintedStart_; }
+  QString visibleText() const { return text_.mid(paintedStart_, paintedLength_); }
+
+  // The context menu ("Копировать", "Выделить всё"), owned by the caller.
+  QMenu* createContextMenu();
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // A laid-out slice of the text: units [start, start + length) on one line.
+  struct Slice {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    QTextLayout layout;
+  };
+
+  struct View;
+
+  void initStyleOption(QStyleOptionFrame* option) const;
+  // The frame's contents (the clip of the text) and the text line inside it, as QLineEdit
+  // places them.
+  QRect contentsArea() const;
+  QRect lineRect() const;
+  int lineWidth() const;
+
+  // Lays out the slice that starts at `start` and reaches at least `width` pixels to the right
+  // of position `from` (or the end of the text); the one that ends at `end` and reaches `width`
+  // to the left (or the start).
+  void layOutForward(Slice& slice, qsizetype start, qsizetype from, qreal width) const;
+  void layOutBackward(Slice& slice, qsizetype end, qreal width) const;
+  void layOutUnits(Slice& slice, qsizetype start, qsizetype length) const;
+  // The slice that the field shows now (cached until the view changes).
+  const View& view() const;
+  void invalidateView();
+
+  // Scrolls so that the cursor is visible and no space is wasted at the end of the text.
+  void ensureCursorVisible();
+  // Scrolls so that `position` stands at the right edge of the line.
+  void alignRightAt(qsizetype position);
+  // The position under the widget's x coordinate: between characters or of the character hit.
+  // Beyond an edge of the line it falls outside what is visible.
+  qsizetype hitTest(int x, QTextLine::CursorPosition mode) const;
+
+  // Moves the cursor, extending the selection from its anchor when `select` is set.
+  void moveCursor(qsizetype position, bool select);
+  void copyToSelectionClipboard() const;
+
+  QString text_;
+  qsizetype cursor_ = 0;
+  qsizetype anchor_ = 0;
+  // The first visible position and how many pixels of its character are scrolled out at the left.
+  qsizetype first_ = 0;
+  int shift_ = 0;
+
+  mutable std::unique_ptr<View> view_;
+  qsizetype paintedStart_ = 0;
+  qsizetype paintedLength_ = 0;
+
+  // A press soon after a double-click near the same place selects everything.
+  QElapsedTimer tripleClickTimer_;
+  QPoint tripleClickPoint_;
+};
+
+}  // namespace k3yz
