@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh window
-scripts/build.sh release
-exec build/release/ui/k3yz "$@"
+scripts/build.sh app
+exec build/app/ui/k3yz "$@"
