@@ -81,8 +81,20 @@ class WindowTest : public ::testing::Test {
     EXPECT_NE(control, nullptr) << name;
     return control;
   }
+  // The stock fields; Edit2 is the long-text field, Form1->Edit2.
   static TEdit* Edit(const char* name) { return Find<TEdit>(name); }
-  static QString Text(const char* edit) { return Edit(edit)->text(); }
+  static QString Text(const char* edit) {
+    if (const auto* field = qobject_cast<const TLongEdit*>(Find<QWidget>(edit))) {
+      return field->text();
+    }
+    return Edit(edit)->text();
+  }
+  static QString SelectedText(const char* edit) {
+    if (const auto* field = qobject_cast<const TLongEdit*>(Find<QWidget>(edit))) {
+      return field->selectedText();
+    }
+    return Edit(edit)->selectedText();
+  }
   static void Press() { QTest::mouseClick(Find<TButton>("Button1"), Qt::LeftButton); }
   static void Tick(const char* box) { QTest::mouseClick(Find<TCheckBox>(box), Qt::LeftButton); }
 
@@ -117,7 +129,7 @@ const ControlRow kControls[] = {
     {"CheckBox8", "k3yz::TCheckBox", "GroupBox1", {118, 40, 43, 17}, u"!..{", false},
     {"Button1", "k3yz::TButton", "Client", {8, 248, 169, 25}, u"[generate]", false},
     {"GroupBox5", "k3yz::TGroupBox", "Client", {8, 280, 169, 49}, u"Сгенерированный пароль", false},
-    {"Edit2", "k3yz::TEdit", "GroupBox5", {8, 17, 153, 21}, u"", true},
+    {"Edit2", "k3yz::TLongEdit", "GroupBox5", {8, 17, 153, 21}, u"", true},
     {"GroupBox6",
      "k3yz::TGroupBox",
      "Client",
@@ -135,6 +147,9 @@ QString Caption(const QWidget* control) {
   }
   if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
     return button->text();
+  }
+  if (const auto* field = qobject_cast<const TLongEdit*>(control)) {
+    return field->text();
   }
   return qobject_cast<const QLineEdit*>(control)->text();
 }
@@ -171,6 +186,10 @@ TEST_F(WindowTest, StartsAsDesigned) {
       EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
       EXPECT_GT(edit->maxLength(), 32767);
       EXPECT_EQ(edit->focusPolicy(), Qt::StrongFocus);
+    }
+    if (auto* field = qobject_cast<TLongEdit*>(control)) {
+      EXPECT_EQ(field->isReadOnly(), row.read_only);
+      EXPECT_EQ(field->focusPolicy(), Qt::StrongFocus);
     }
     if (auto* box = qobject_cast<QCheckBox*>(control)) {
       EXPECT_FALSE(box->isChecked());
@@ -272,15 +291,30 @@ TEST_F(WindowTest, TabWalksTheCycleBothWays) {
 }
 
 TEST_F(WindowTest, FieldsSelectAllWhenTabbedInto) {
-  Form1->Edit1->setFocus(Qt::MouseFocusReason);
-  Form1->Edit1->deselect();
-  QTest::keyClick(Form1->Edit1, Qt::Key_Tab);  // to the button
-  QTest::keyClick(Form1->Button1, Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), Form1->Edit3);
-  EXPECT_EQ(Form1->Edit3->selectedText(), u"11"_s);
-  QTest::keyClick(Form1->Edit3, Qt::Key_Tab, Qt::ShiftModifier);
-  QTest::keyClick(Form1->Button1, Qt::Key_Tab, Qt::ShiftModifier);
-  EXPECT_EQ(Form1->Edit1->selectedText(), u"10"_s);
+  Form1->Edit2->setText(u"password"_s);
+  Edit("Edit5")->setText(u"1E-7"_s);
+  Edit("Edit6")->setText(u"0"_s);
+  // Each field with its neighbours in the tab cycle.
+  const struct {
+    const char* field;
+    QWidget* before;
+    QWidget* after;
+  } rows[] = {
+      {"Edit1", Form1->CheckBox8, Form1->Button1}, {"Edit3", Form1->Button1, Form1->Edit4},
+      {"Edit4", Form1->Edit3, Form1->Edit2},       {"Edit2", Form1->Edit4, Form1->Edit5},
+      {"Edit5", Form1->Edit2, Form1->Edit6},       {"Edit6", Form1->Edit5, Form1->CheckBox1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.field);
+    row.before->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(row.before, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(row.field));
+    EXPECT_EQ(SelectedText(row.field), Text(row.field));
+    row.after->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(SelectedText(row.field), QString());
+    QTest::keyClick(row.after, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(row.field));
+    EXPECT_EQ(SelectedText(row.field), Text(row.field));
+  }
 }
 
 TEST_F(WindowTest, SpaceAndEnterOnTheButtonRunTheCommand) {
@@ -299,9 +333,10 @@ TEST_F(WindowTest, SpaceAndEnterOnTheButtonRunTheCommand) {
 TEST_F(WindowTest, EnterInAFieldAndEscRunNothing) {
   ModalWatcher watcher;
   for (const char* field : {"Edit1", "Edit3", "Edit4", "Edit2", "Edit5", "Edit6"}) {
-    QTest::keyClick(Edit(field), Qt::Key_Return);
-    QTest::keyClick(Edit(field), Qt::Key_Enter, Qt::KeypadModifier);
-    QTest::keyClick(Edit(field), Qt::Key_Escape);
+    QWidget* control = Find<QWidget>(field);
+    QTest::keyClick(control, Qt::Key_Return);
+    QTest::keyClick(control, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(control, Qt::Key_Escape);
   }
   QTest::keyClick(Form1->CheckBox1, Qt::Key_Escape);
   QTest::keyClick(Form1->Button1, Qt::Key_Escape);
