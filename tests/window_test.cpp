@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -19,6 +20,7 @@
 #include "core/char_sets.h"
 #include "core/field_real.h"
 #include "core/generate_command.h"
+#include "core/memory_gauge.h"
 #include "tests/qt_test_support.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
@@ -471,6 +473,156 @@ TEST_F(WindowTest, AnErrorBoxLeavesTheWindowUsable) {
   EXPECT_TRUE(watcher.seen().empty());
   EXPECT_EQ(Text("Edit2").size(), 10);
   EXPECT_EQ(Text("Edit5"), u"1E-7"_s);
+}
+
+// "Available memory" as a test sets it; counts how often the command asks.
+class FixedGauge : public MemoryGauge {
+ public:
+  explicit FixedGauge(std::uint64_t available) : available_(available) {}
+  std::uint64_t AvailableBytes() override {
+    ++asked;
+    return available_;
+  }
+  int asked = 0;
+
+ private:
+  std::uint64_t available_;
+};
+
+TEST_F(WindowTest, ALengthThatDoesNotFitIsRefusedBeforeTheDraw) {
+  constexpr std::int64_t kLong = 5'000'000;  // 20 MB: long enough for the gauge to be asked
+  const struct {
+    std::int64_t length;
+    std::uint64_t available;
+    bool drawn;
+  } cases[] = {
+      {kLong, PasswordCost(kLong), true},
+      {kLong, PasswordCost(kLong) - 1, false},
+      {2147483647, 1u << 20, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    FixedGauge gauge(c.available);
+    SetMemoryGauge(&gauge);
+    if (!Form1->CheckBox7->isChecked()) {
+      Tick("CheckBox7");
+    }
+    Edit("Edit1")->setText(QString::number(c.length));
+    Edit("Edit5")->setText(u"before"_s);
+    {
+      ModalWatcher watcher;
+      Press();
+      EXPECT_EQ(gauge.asked, 1);
+      if (c.drawn) {
+        EXPECT_TRUE(watcher.seen().empty());
+        EXPECT_EQ(Text("Edit2").size(), c.length);
+        EXPECT_EQ(Text("Edit5"), u"1E-7"_s);
+        continue;
+      }
+      ASSERT_EQ(watcher.seen().size(), 1u);
+      const testing::SeenBox& box = watcher.seen()[0];
+      EXPECT_EQ(box.icon, QMessageBox::Critical);
+      EXPECT_EQ(box.title, u"window_test"_s);
+      EXPECT_TRUE(box.text.startsWith(u"Недостаточно памяти для пароля длиной "_s +
+                                      QString::number(c.length) + u" символов"_s))
+          << box.text.toStdString();
+    }
+    // Nothing drawn, nothing half-shown; the rest as the user left it.
+    EXPECT_EQ(Text("Edit2"), QString());
+    EXPECT_TRUE(Values.Password.empty());
+    EXPECT_EQ(Text("Edit1"), QString::number(c.length));
+    EXPECT_EQ(Text("Edit5"), u"before"_s);
+
+    // The window goes on: a short password is drawn without asking the gauge.
+    ModalWatcher watcher;
+    Edit("Edit1")->setText(u"12"_s);
+    Press();
+    EXPECT_TRUE(watcher.seen().empty());
+    EXPECT_EQ(gauge.asked, 1);
+    EXPECT_EQ(Text("Edit2").size(), 12);
+    EXPECT_EQ(Text("Edit5"), u"1E-7"_s);
+  }
+  SetMemoryGauge(nullptr);
+}
+
+TEST_F(WindowTest, ALongPasswordIsShownFromItsStartAndCopiedWhole) {
+  constexpr qsizetype kLength = 1'000'000;
+  ModalWatcher watcher;
+  Tick("CheckBox8");
+  Edit("Edit1")->setText(QString::number(kLength));
+  Press();
+  EXPECT_TRUE(watcher.seen().empty());
+  const QString& password = Form1->Edit2->text();
+  ASSERT_EQ(password.size(), kLength);
+  EXPECT_EQ(password.toStdU16String(), Values.Password);
+
+  Form1->Edit2->repaint();
+  EXPECT_EQ(Form1->Edit2->visibleStart(), 0);
+  EXPECT_GT(Form1->Edit2->visibleText().size(), 5);
+  EXPECT_TRUE(password.startsWith(Form1->Edit2->visibleText()));
+
+  Form1->Edit4->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(Form1->Edit4, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), Form1->Edit2);
+  QTest::keyClick(Form1->Edit2, Qt::Key_Insert, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), password);
+}
+
+TEST_F(WindowTest, ThePasswordFieldLooksLikeAReadOnlyEdit) {
+  Tick("CheckBox4");
+  Press();
+  ASSERT_EQ(Text("Edit2").size(), 10);
+  ASSERT_NE(QApplication::focusWidget(), Form1->Edit2);
+  // A stock read-only field with the same text at the same place, over the real one.
+  TEdit stock(Form1->GroupBox5, {"Stock", {8, 17, 153, 21}, 1}, Text("Edit2"));
+  stock.setReadOnly(true);
+  stock.setCursorPosition(0);
+  const QImage ours = Form1->Edit2->grab().toImage();
+  const QImage theirs = stock.grab().toImage();
+  EXPECT_EQ(ours.convertToFormat(QImage::Format_RGB32),
+            theirs.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(WindowTest, PastedMegabyteTextsAreReadAndRejected) {
+  const QString nines(1'000'000, u'9');
+  const QString zeros_then_eight = QString(999'999, u'0') + u'8';
+  const struct {
+    const char* field;
+    const QString& text;
+    bool rejected;
+  } cases[] = {
+      {"Edit1", nines, true},
+      {"Edit3", nines, true},
+      {"Edit4", nines, true},
+      {"Edit1", zeros_then_eight, false},
+  };
+  Tick("CheckBox7");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    for (const char* field : {"Edit1", "Edit3", "Edit4"}) {
+      Edit(field)->setText(u"10"_s);
+    }
+    TEdit* edit = Edit(c.field);
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();  // so that the paste replaces the old text
+    QGuiApplication::clipboard()->setText(c.text);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(edit->text().size(), 1'000'000);  // no length limit
+
+    ModalWatcher watcher;
+    Press();
+    if (c.rejected) {
+      ASSERT_EQ(watcher.seen().size(), 1u);
+      EXPECT_EQ(watcher.seen()[0].text,
+                QString::fromUtf16(kInputMessage.data(), std::ssize(kInputMessage)));
+      EXPECT_EQ(Text("Edit1"), QString());
+      EXPECT_EQ(Text("Edit6"), u"0"_s);
+    } else {
+      EXPECT_TRUE(watcher.seen().empty());
+      EXPECT_EQ(Values.PassLength, 8);
+      EXPECT_EQ(Text("Edit2").size(), 8);
+    }
+  }
 }
 
 // The separator comes from LC_ALL; LOCPATH points at a Russian locale built for the tests.
