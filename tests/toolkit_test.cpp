@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -117,6 +118,7 @@ TEST(ErrorBoxTest, ShowsWhatEscapesAnEventsDispatch) {
   const Case cases[] = {
       {[] { throw std::runtime_error("no entropy"); }, QStringLiteral("no entropy")},
       {[] { throw std::out_of_range("Ошибка диапазона"); }, QString::fromUtf8("Ошибка диапазона")},
+      {[] { throw std::bad_alloc(); }, QString::fromUtf8("Недостаточно памяти.")},
       {[] { throw 42; }, QString::fromUtf8("Неизвестная ошибка.")},
   };
   for (const Case& c : cases) {

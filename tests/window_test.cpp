@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -19,6 +20,7 @@
 #include "core/char_sets.h"
 #include "core/field_real.h"
 #include "core/generate_command.h"
+#include "core/memory_gauge.h"
 #include "tests/qt_test_support.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
@@ -81,8 +83,20 @@ class WindowTest : public ::testing::Test {
     EXPECT_NE(control, nullptr) << name;
     return control;
   }
+  // The stock fields; Edit2 is the long-text field, Form1->Edit2.
   static TEdit* Edit(const char* name) { return Find<TEdit>(name); }
-  static QString Text(const char* edit) { return Edit(edit)->text(); }
+  static QString Text(const char* edit) {
+    if (const auto* field = qobject_cast<const TLongEdit*>(Find<QWidget>(edit))) {
+      return field->text();
+    }
+    return Edit(edit)->text();
+  }
+  static QString SelectedText(const char* edit) {
+    if (const auto* field = qobject_cast<const TLongEdit*>(Find<QWidget>(edit))) {
+      return field->selectedText();
+    }
+    return Edit(edit)->selectedText();
+  }
   static void Press() { QTest::mouseClick(Find<TButton>("Button1"), Qt::LeftButton); }
   static void Tick(const char* box) { QTest::mouseClick(Find<TCheckBox>(box), Qt::LeftButton); }
 
@@ -117,7 +131,7 @@ const ControlRow kControls[] = {
     {"CheckBox8", "k3yz::TCheckBox", "GroupBox1", {118, 40, 43, 17}, u"!..{", false},
     {"Button1", "k3yz::TButton", "Client", {8, 248, 169, 25}, u"[generate]", false},
     {"GroupBox5", "k3yz::TGroupBox", "Client", {8, 280, 169, 49}, u"Сгенерированный пароль", false},
-    {"Edit2", "k3yz::TEdit", "GroupBox5", {8, 17, 153, 21}, u"", true},
+    {"Edit2", "k3yz::TLongEdit", "GroupBox5", {8, 17, 153, 21}, u"", true},
     {"GroupBox6",
      "k3yz::TGroupBox",
      "Client",
@@ -135,6 +149,9 @@ QString Caption(const QWidget* control) {
   }
   if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
     return button->text();
+  }
+  if (const auto* field = qobject_cast<const TLongEdit*>(control)) {
+    return field->text();
   }
   return qobject_cast<const QLineEdit*>(control)->text();
 }
@@ -171,6 +188,10 @@ TEST_F(WindowTest, StartsAsDesigned) {
       EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
       EXPECT_GT(edit->maxLength(), 32767);
       EXPECT_EQ(edit->focusPolicy(), Qt::StrongFocus);
+    }
+    if (auto* field = qobject_cast<TLongEdit*>(control)) {
+      EXPECT_EQ(field->isReadOnly(), row.read_only);
+      EXPECT_EQ(field->focusPolicy(), Qt::StrongFocus);
     }
     if (auto* box = qobject_cast<QCheckBox*>(control)) {
       EXPECT_FALSE(box->isChecked());
@@ -272,15 +293,30 @@ TEST_F(WindowTest, TabWalksTheCycleBothWays) {
 }
 
 TEST_F(WindowTest, FieldsSelectAllWhenTabbedInto) {
-  Form1->Edit1->setFocus(Qt::MouseFocusReason);
-  Form1->Edit1->deselect();
-  QTest::keyClick(Form1->Edit1, Qt::Key_Tab);  // to the button
-  QTest::keyClick(Form1->Button1, Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), Form1->Edit3);
-  EXPECT_EQ(Form1->Edit3->selectedText(), u"11"_s);
-  QTest::keyClick(Form1->Edit3, Qt::Key_Tab, Qt::ShiftModifier);
-  QTest::keyClick(Form1->Button1, Qt::Key_Tab, Qt::ShiftModifier);
-  EXPECT_EQ(Form1->Edit1->selectedText(), u"10"_s);
+  Form1->Edit2->setText(u"password"_s);
+  Edit("Edit5")->setText(u"1E-7"_s);
+  Edit("Edit6")->setText(u"0"_s);
+  // Each field with its neighbours in the tab cycle.
+  const struct {
+    const char* field;
+    QWidget* before;
+    QWidget* after;
+  } rows[] = {
+      {"Edit1", Form1->CheckBox8, Form1->Button1}, {"Edit3", Form1->Button1, Form1->Edit4},
+      {"Edit4", Form1->Edit3, Form1->Edit2},       {"Edit2", Form1->Edit4, Form1->Edit5},
+      {"Edit5", Form1->Edit2, Form1->Edit6},       {"Edit6", Form1->Edit5, Form1->CheckBox1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.field);
+    row.before->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(row.before, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(row.field));
+    EXPECT_EQ(SelectedText(row.field), Text(row.field));
+    row.after->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(SelectedText(row.field), QString());
+    QTest::keyClick(row.after, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(row.field));
+    EXPECT_EQ(SelectedText(row.field), Text(row.field));
+  }
 }
 
 TEST_F(WindowTest, SpaceAndEnterOnTheButtonRunTheCommand) {
@@ -299,9 +335,10 @@ TEST_F(WindowTest, SpaceAndEnterOnTheButtonRunTheCommand) {
 TEST_F(WindowTest, EnterInAFieldAndEscRunNothing) {
   ModalWatcher watcher;
   for (const char* field : {"Edit1", "Edit3", "Edit4", "Edit2", "Edit5", "Edit6"}) {
-    QTest::keyClick(Edit(field), Qt::Key_Return);
-    QTest::keyClick(Edit(field), Qt::Key_Enter, Qt::KeypadModifier);
-    QTest::keyClick(Edit(field), Qt::Key_Escape);
+    QWidget* control = Find<QWidget>(field);
+    QTest::keyClick(control, Qt::Key_Return);
+    QTest::keyClick(control, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(control, Qt::Key_Escape);
   }
   QTest::keyClick(Form1->CheckBox1, Qt::Key_Escape);
   QTest::keyClick(Form1->Button1, Qt::Key_Escape);
@@ -436,6 +473,156 @@ TEST_F(WindowTest, AnErrorBoxLeavesTheWindowUsable) {
   EXPECT_TRUE(watcher.seen().empty());
   EXPECT_EQ(Text("Edit2").size(), 10);
   EXPECT_EQ(Text("Edit5"), u"1E-7"_s);
+}
+
+// "Available memory" as a test sets it; counts how often the command asks.
+class FixedGauge : public MemoryGauge {
+ public:
+  explicit FixedGauge(std::uint64_t available) : available_(available) {}
+  std::uint64_t AvailableBytes() override {
+    ++asked;
+    return available_;
+  }
+  int asked = 0;
+
+ private:
+  std::uint64_t available_;
+};
+
+TEST_F(WindowTest, ALengthThatDoesNotFitIsRefusedBeforeTheDraw) {
+  constexpr std::int64_t kLong = 5'000'000;  // 20 MB: long enough for the gauge to be asked
+  const struct {
+    std::int64_t length;
+    std::uint64_t available;
+    bool drawn;
+  } cases[] = {
+      {kLong, PasswordCost(kLong), true},
+      {kLong, PasswordCost(kLong) - 1, false},
+      {2147483647, 1u << 20, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    FixedGauge gauge(c.available);
+    SetMemoryGauge(&gauge);
+    if (!Form1->CheckBox7->isChecked()) {
+      Tick("CheckBox7");
+    }
+    Edit("Edit1")->setText(QString::number(c.length));
+    Edit("Edit5")->setText(u"before"_s);
+    {
+      ModalWatcher watcher;
+      Press();
+      EXPECT_EQ(gauge.asked, 1);
+      if (c.drawn) {
+        EXPECT_TRUE(watcher.seen().empty());
+        EXPECT_EQ(Text("Edit2").size(), c.length);
+        EXPECT_EQ(Text("Edit5"), u"1E-7"_s);
+        continue;
+      }
+      ASSERT_EQ(watcher.seen().size(), 1u);
+      const testing::SeenBox& box = watcher.seen()[0];
+      EXPECT_EQ(box.icon, QMessageBox::Critical);
+      EXPECT_EQ(box.title, u"window_test"_s);
+      EXPECT_TRUE(box.text.startsWith(u"Недостаточно памяти для пароля длиной "_s +
+                                      QString::number(c.length) + u" символов"_s))
+          << box.text.toStdString();
+    }
+    // Nothing drawn, nothing half-shown; the rest as the user left it.
+    EXPECT_EQ(Text("Edit2"), QString());
+    EXPECT_TRUE(Values.Password.empty());
+    EXPECT_EQ(Text("Edit1"), QString::number(c.length));
+    EXPECT_EQ(Text("Edit5"), u"before"_s);
+
+    // The window goes on: a short password is drawn without asking the gauge.
+    ModalWatcher watcher;
+    Edit("Edit1")->setText(u"12"_s);
+    Press();
+    EXPECT_TRUE(watcher.seen().empty());
+    EXPECT_EQ(gauge.asked, 1);
+    EXPECT_EQ(Text("Edit2").size(), 12);
+    EXPECT_EQ(Text("Edit5"), u"1E-7"_s);
+  }
+  SetMemoryGauge(nullptr);
+}
+
+TEST_F(WindowTest, ALongPasswordIsShownFromItsStartAndCopiedWhole) {
+  constexpr qsizetype kLength = 1'000'000;
+  ModalWatcher watcher;
+  Tick("CheckBox8");
+  Edit("Edit1")->setText(QString::number(kLength));
+  Press();
+  EXPECT_TRUE(watcher.seen().empty());
+  const QString& password = Form1->Edit2->text();
+  ASSERT_EQ(password.size(), kLength);
+  EXPECT_EQ(password.toStdU16String(), Values.Password);
+
+  Form1->Edit2->repaint();
+  EXPECT_EQ(Form1->Edit2->visibleStart(), 0);
+  EXPECT_GT(Form1->Edit2->visibleText().size(), 5);
+  EXPECT_TRUE(password.startsWith(Form1->Edit2->visibleText()));
+
+  Form1->Edit4->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(Form1->Edit4, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), Form1->Edit2);
+  QTest::keyClick(Form1->Edit2, Qt::Key_Insert, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), password);
+}
+
+TEST_F(WindowTest, ThePasswordFieldLooksLikeAReadOnlyEdit) {
+  Tick("CheckBox4");
+  Press();
+  ASSERT_EQ(Text("Edit2").size(), 10);
+  ASSERT_NE(QApplication::focusWidget(), Form1->Edit2);
+  // A stock read-only field with the same text at the same place, over the real one.
+  TEdit stock(Form1->GroupBox5, {"Stock", {8, 17, 153, 21}, 1}, Text("Edit2"));
+  stock.setReadOnly(true);
+  stock.setCursorPosition(0);
+  const QImage ours = Form1->Edit2->grab().toImage();
+  const QImage theirs = stock.grab().toImage();
+  EXPECT_EQ(ours.convertToFormat(QImage::Format_RGB32),
+            theirs.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(WindowTest, PastedMegabyteTextsAreReadAndRejected) {
+  const QString nines(1'000'000, u'9');
+  const QString zeros_then_eight = QString(999'999, u'0') + u'8';
+  const struct {
+    const char* field;
+    const QString& text;
+    bool rejected;
+  } cases[] = {
+      {"Edit1", nines, true},
+      {"Edit3", nines, true},
+      {"Edit4", nines, true},
+      {"Edit1", zeros_then_eight, false},
+  };
+  Tick("CheckBox7");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    for (const char* field : {"Edit1", "Edit3", "Edit4"}) {
+      Edit(field)->setText(u"10"_s);
+    }
+    TEdit* edit = Edit(c.field);
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();  // so that the paste replaces the old text
+    QGuiApplication::clipboard()->setText(c.text);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(edit->text().size(), 1'000'000);  // no length limit
+
+    ModalWatcher watcher;
+    Press();
+    if (c.rejected) {
+      ASSERT_EQ(watcher.seen().size(), 1u);
+      EXPECT_EQ(watcher.seen()[0].text,
+                QString::fromUtf16(kInputMessage.data(), std::ssize(kInputMessage)));
+      EXPECT_EQ(Text("Edit1"), QString());
+      EXPECT_EQ(Text("Edit6"), u"0"_s);
+    } else {
+      EXPECT_TRUE(watcher.seen().empty());
+      EXPECT_EQ(Values.PassLength, 8);
+      EXPECT_EQ(Text("Edit2").size(), 8);
+    }
+  }
 }
 
 // The separator comes from LC_ALL; LOCPATH points at a Russian locale built for the tests.

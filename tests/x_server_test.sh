@@ -72,9 +72,10 @@ outer_geometry() {
   echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
 }
 
-# Starts the program and sets `pid` and `window` (the window whose caption is exactly ours).
+# Starts the program (behind the command given, if any: prlimit execs it, keeping the pid) and
+# sets `pid` and `window` (the window whose caption is exactly ours).
 launch() {
-  "$program" >"$work/program.log" 2>&1 &
+  "$@" "$program" >"$work/program.log" 2>&1 &
   pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${caption}\$" | head -n 1) ||
     fail "no visible window captioned \"$caption\""
@@ -158,3 +159,37 @@ echo "ok: maximised start kept (${width}x$height)"
 xdotool windowactivate --sync "$window"
 xdotool key alt+F4
 expect_exit_zero "maximised, closed by Alt+F4"
+
+# 4. Under an address-space limit a password that cannot fit is refused in the error box, and
+# the window goes on. Not under AddressSanitizer, whose shadow memory needs far more room.
+if ldd "$program" | grep -q libasan; then
+  echo "skipped: the address-space limit under AddressSanitizer"
+  exit 0
+fi
+start_window_manager
+launch prlimit --as=$((1 << 30))
+xdotool windowactivate --sync "$window"
+# Space ticks "а..я"; eight Tabs reach the length field, whose text the typing replaces.
+xdotool key --delay 30 space Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool type --delay 30 1000000000
+xdotool key --delay 30 Tab Return
+error_box=$(timeout 10 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
+  fail "no error box for a length of 10^9 under a 1 GiB address-space limit"
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+import -window "$error_box" "$work/error_box.png"
+echo "ok: a length of 10^9 under a 1 GiB address-space limit shows the error box"
+xdotool key Return
+wait_for 5 gone || fail "Enter did not dismiss the error box"
+# The focus is back on the button: a short password now.
+xdotool key --delay 30 shift+Tab
+xdotool type --delay 30 12
+xdotool key --delay 30 Tab Return
+sleep 0.5
+import -window root -crop 193x478+327+94 +repage "$work/after_error.png"
+colours=$(convert "$work/after_error.png" -crop "140x15+$((left + 16 + 4))+$((top + 297 + 3))" \
+  -format %k info:)
+((colours > 5)) || fail "no password after the error box ($colours colours)"
+echo "ok: after the error box a press with length 12 filled the password field"
+xdotool windowactivate --sync "$window"
+xdotool key alt+F4
+expect_exit_zero "closed after the error box"

@@ -3,8 +3,11 @@
 #include <QString>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "core/char_sets.h"
 #include "core/password_drawing.h"
@@ -31,31 +34,53 @@ using namespace Qt::Literals::StringLiterals;
 
 SystemRandomSource system_source;
 RandomSource* random_source = &system_source;
+SystemMemoryGauge system_gauge;
+MemoryGauge* memory_gauge = &system_gauge;
 
 // The window as the generate command sees it.
 class Form1Window final : public CommandWindow {
  public:
   explicit Form1Window(TForm1& form) : form_(form) {}
 
-  std::u16string FieldText(Field field) override { return Edit(field)->text().toStdU16String(); }
+  std::u16string FieldText(Field field) override {
+    return field == Field::Edit2 ? form_.Edit2->text().toStdU16String()
+                                 : Edit(field)->text().toStdU16String();
+  }
 
   void SetFieldText(Field field, std::u16string_view text) override {
-    Edit(field)->setText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    if (field != Field::Edit2) {
+      Edit(field)->setText(ToQString(text));
+      return;
+    }
+    // The password's one copy besides Password itself: converted once, then moved in.
+    QString password;
+    try {
+      password = ToQString(text);
+    } catch (const std::bad_alloc&) {
+      throw PasswordMemoryError(static_cast<std::int64_t>(text.size()));
+    }
+    form_.Edit2->setText(std::move(password));
   }
 
   bool BoxTicked(int index) override { return Box(index)->isChecked(); }
 
-  void ShowMessage(std::u16string_view text) override {
-    k3yz::ShowMessage(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
-  }
+  void ShowMessage(std::u16string_view text) override { k3yz::ShowMessage(ToQString(text)); }
 
  private:
+  // The units as they are: QString::fromUtf16 would drop a leading U+FEFF and byte-swap a text
+  // that starts with U+FFFE.
+  static QString ToQString(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
+  }
+
+  // The stock edits; Edit2 is the long-text field.
   TEdit* Edit(Field field) const {
     switch (field) {
       case Field::Edit1:
         return form_.Edit1;
       case Field::Edit2:
-        return form_.Edit2;
+        break;
       case Field::Edit3:
         return form_.Edit3;
       case Field::Edit4:
@@ -65,7 +90,7 @@ class Form1Window final : public CommandWindow {
       case Field::Edit6:
         return form_.Edit6;
     }
-    throw std::out_of_range("no such field");
+    throw std::out_of_range("no such stock field");
   }
 
   TCheckBox* Box(int index) const {
@@ -85,6 +110,10 @@ class Form1Window final : public CommandWindow {
 
 void SetRandomSource(RandomSource* source) {
   random_source = source != nullptr ? source : &system_source;
+}
+
+void SetMemoryGauge(MemoryGauge* gauge) {
+  memory_gauge = gauge != nullptr ? gauge : &system_gauge;
 }
 
 TForm1::TForm1() {
@@ -112,8 +141,7 @@ TForm1::TForm1() {
   Edit4 = new TEdit(GroupBox4, {"Edit4", {8, 16, 153, 21}, 0}, u"8640"_s);
   GroupBox5 =
       new TGroupBox(window, {"GroupBox5", {8, 280, 169, 49}, 5}, u"Сгенерированный пароль"_s);
-  Edit2 = new TEdit(GroupBox5, {"Edit2", {8, 17, 153, 21}, 0}, QString());
-  Edit2->setReadOnly(true);
+  Edit2 = new TLongEdit(GroupBox5, {"Edit2", {8, 17, 153, 21}, 0}, QString());
   GroupBox6 =
       new TGroupBox(window, {"GroupBox6", {8, 328, 169, 49}, 6}, u"Вероятность подбора пароля"_s);
   Edit5 = new TEdit(GroupBox6, {"Edit5", {8, 16, 153, 21}, 0}, QString());
@@ -134,7 +162,7 @@ TForm1::TForm1() {
 
 void TForm1::Button1Click(QObject*) {
   Form1Window window(*this);
-  GenerateCommand(window, Values, *random_source);
+  GenerateCommand(window, Values, *random_source, *memory_gauge);
 }
 
 void TForm1::FormCreate(QObject*) {

@@ -3,12 +3,14 @@
 #include <QObject>
 
 #include "core/generate_command.h"
+#include "core/memory_gauge.h"
 #include "core/random_source.h"
 #include "ui/toolkit/button.h"
 #include "ui/toolkit/check_box.h"
 #include "ui/toolkit/edit.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/group_box.h"
+#include "ui/toolkit/long_edit.h"
 
 namespace k3yz {
 
@@ -35,7 +37,7 @@ class TForm1 : public TForm {
   TGroupBox* GroupBox4;
   TEdit* Edit4;
   TGroupBox* GroupBox5;
-  TEdit* Edit2;
+  TLongEdit* Edit2;
   TGroupBox* GroupBox6;
   TEdit* Edit5;
   TGroupBox* GroupBox7;
@@ -62,5 +64,9 @@ extern WorkingValues Values;
 // The source the generate command draws from: `source` (which must outlive its use), or the
 // system's cryptographically secure source again after nullptr.
 void SetRandomSource(RandomSource* source);
+
+// What the generate command measures a long password against: `gauge` (which must outlive its
+// use), or the system's memory again after nullptr.
+void SetMemoryGauge(MemoryGauge* gauge);
 
 }  // namespace k3yz

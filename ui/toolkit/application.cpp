@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <cstdio>
+#include <new>
 
 #include "core/field_real.h"
 #include "ui/toolkit/application_title.h"
@@ -14,6 +15,8 @@ namespace {
 TApplication* the_instance = nullptr;
 
 constexpr char16_t kUnknownError[] = u"Неизвестная ошибка.";
+// std::bad_alloc says only "std::bad_alloc".
+constexpr char16_t kOutOfMemory[] = u"Недостаточно памяти.";
 
 }  // namespace
 
@@ -45,6 +48,8 @@ void TApplication::ShowException(std::exception_ptr error) {
   QString message;
   try {
     std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    message = QString::fromUtf16(kOutOfMemory);
   } catch (const std::exception& e) {
     message = QString::fromUtf8(e.what());
   } catch (...) {
