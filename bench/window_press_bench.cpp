@@ -9,6 +9,7 @@
 //
 // --press_once=L [--sets=DIGITS] presses once with length L (the sets ticked, default 7) and
 // prints what the window then shows, for /usr/bin/time -v; boxes that open are closed and shown.
+// --draw_once=L times DrawPassword alone once, set 7.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -216,7 +217,7 @@ void Register(bool stock_1e8) {
               ->UseRealTime(),
           true, stock_1e8, benchmark::kMillisecond);
   Lengths(benchmark::RegisterBenchmark("BM_DrawAlone", BM_DrawAlone)->UseManualTime(), false, true,
-          benchmark::kMillisecond);
+          benchmark::kMicrosecond);
 }
 
 // Closes every modal box as it opens and says what it showed.
@@ -260,11 +261,24 @@ int PressOnce(long long length, std::string_view sets) {
   return 0;
 }
 
+// DrawPassword alone, once, as BM_DrawAlone, for lengths beyond the benchmark's.
+int DrawOnce(long long length) {
+  const std::u16string alphabet(CharSetContent(7));
+  SystemRandomSource source;
+  std::u16string password;
+  const auto start = Clock::now();
+  DrawPassword(alphabet, static_cast<std::int32_t>(length), password, source);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::printf("length %lld: draw alone %.3f s, %zu characters\n", length, seconds, password.size());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool stock_1e8 = false;
   long long press_once = -1;
+  long long draw_once = -1;
   std::string sets = "7";
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
@@ -273,11 +287,16 @@ int main(int argc, char** argv) {
       stock_1e8 = true;
     } else if (arg.starts_with("--press_once=")) {
       press_once = std::atoll(argv[i] + std::strlen("--press_once="));
+    } else if (arg.starts_with("--draw_once=")) {
+      draw_once = std::atoll(argv[i] + std::strlen("--draw_once="));
     } else if (arg.starts_with("--sets=")) {
       sets = arg.substr(std::strlen("--sets="));
     } else {
       rest.push_back(argv[i]);
     }
+  }
+  if (draw_once >= 0) {
+    return DrawOnce(draw_once);
   }
   int count = static_cast<int>(rest.size());
   rest.push_back(nullptr);

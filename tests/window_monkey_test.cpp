@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeySequence>
 #include <QTest>
 #include <algorithm>
 #include <array>
@@ -261,53 +262,15 @@ class WindowMonkeyTest : public ::testing::Test {
 
   // A text for a field: numbers mostly, short and within the cap, then the hostile ones.
   QString MakeText() {
-    static constexpr const char16_t* kHostile[] = {u"2147483647",
-                                                   u"2147483648",
-                                                   u"-2147483648",
-                                                   u"-2147483649",
-                                                   u"99999999999999999999",
-                                                   u"$7FFFFFFF",
-                                                   u"$FFFFFFFF",
-                                                   u"0x80000000",
-                                                   u"0X1f",
-                                                   u"x10",
-                                                   u"$",
-                                                   u"0x",
-                                                   u"$G",
-                                                   u"+-1",
-                                                   u"--1",
-                                                   u"+",
-                                                   u"-",
-                                                   u" ",
-                                                   u"   12",
-                                                   u"12 ",
-                                                   u"\t5",
-                                                   u"1 2",
-                                                   u"1e3",
-                                                   u"1.5",
-                                                   u"1,5",
-                                                   u"десять",
-                                                   u"１２",
-                                                   u"١٢",
-                                                   u"\U0001F600",
-                                                   u"\xD800",
-                                                   u"\xDC00x",
-                                                   u"\x0001",
-                                                   u"\x007F",
-                                                   u"\xFEFF"
-                                                   u"12",
-                                                   u"\xFFFE"
-                                                   u"12",
-                                                   u"\x00A0"
-                                                   u"7",
-                                                   u"0000000000000000000009",
-                                                   u"a\r",
-                                                   u"\r",
-                                                   u"\n",
-                                                   u"\x1B",
-                                                   u"\b\b",
-                                                   u"\t",
-                                                   u"а..я"};
+    // clang-format off
+    static constexpr const char16_t* kHostile[] = {
+        u"2147483647", u"2147483648", u"-2147483648", u"-2147483649", u"99999999999999999999",
+        u"$7FFFFFFF", u"$FFFFFFFF", u"0x80000000", u"0X1f", u"x10", u"$", u"0x", u"$G",
+        u"+-1", u"--1", u"+", u"-", u" ", u"   12", u"12 ", u"\t5", u"1 2", u"1e3", u"1.5", u"1,5",
+        u"0000000000000000000009", u"десять", u"１２", u"١٢", u"\U0001F600", u"\xD800", u"\xDC00x",
+        u"\x0001", u"\x007F", u"\uFEFF12", u"\uFFFE12", u"\u00A07", u"а..я",
+        u"a\r", u"\r", u"\n", u"\x1B", u"\b\b", u"\t"};
+    // clang-format on
     switch (Below(10)) {
       case 0:
       case 1:
@@ -454,7 +417,7 @@ class WindowMonkeyTest : public ::testing::Test {
         }};
         const auto& [key, modifiers] = kKeys[Below(kKeys.size())];
         QTest::keyClick(KeyTarget(), key, modifiers);
-        return u"key %1"_s.arg(static_cast<int>(key));
+        return u"key "_s + QKeySequence(QKeyCombination(modifiers, key)).toString();
       }
     }
   }

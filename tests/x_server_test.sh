@@ -3,7 +3,8 @@
 # its window by its caption, checks the frame's place and size, opens and dismisses the message
 # window, generates a password by keyboard, takes a screenshot, closes the window through the
 # window manager (Alt+F4) and expects exit code 0. Then the same program ended by SIGTERM, as at log off, and started
-# maximised by a window manager rule.
+# maximised by a window manager rule; and, under an address-space limit, refusing a password that
+# cannot fit in the error box and going on.
 # Usage: x_server_test.sh PROGRAM SCREENSHOT.png
 set -euo pipefail
 
