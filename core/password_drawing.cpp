@@ -120,7 +120,8 @@ PasswordMemoryError::PasswordMemoryError(std::int64_t length, std::uint64_t need
 
 void WipeText(std::u16string& text) {
   Wipe(text);
-  text.clear();
+  // Give the buffer back too: the next press's memory check counts on it.
+  std::u16string().swap(text);
 }
 
 void DrawPassword(std::u16string_view Alphabet, std::int32_t PassLength, std::u16string& Password,

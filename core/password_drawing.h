@@ -25,7 +25,8 @@ class PasswordMemoryError : public std::runtime_error {
 void DrawPassword(std::u16string_view Alphabet, std::int32_t PassLength, std::u16string& Password,
                   RandomSource& source);
 
-// Overwrites the characters of `text` before emptying it, so a password does not linger.
+// Overwrites the characters of `text`, then empties it and frees its buffer, so a password
+// does not linger and its memory is available again.
 void WipeText(std::u16string& text);
 
 }  // namespace k3yz

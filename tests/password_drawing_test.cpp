@@ -105,6 +105,13 @@ TEST(DrawPassword, OneCharacterTakesOneWord) {
   EXPECT_EQ(source.calls, 1u);
 }
 
+TEST(WipeText, EmptiesAndGivesTheBufferBack) {
+  std::u16string password(100000, u'x');
+  WipeText(password);
+  EXPECT_TRUE(password.empty());
+  EXPECT_LT(password.capacity(), 100u);
+}
+
 TEST(DrawPassword, AppendsToThePassword) {
   ReplaySource source({1});
   std::u16string password = u"ab";
