@@ -27,6 +27,7 @@
 #include "core/memory_gauge.h"
 #include "core/password_drawing.h"
 #include "tests/qt_test_support.h"
+#include "tests/seeded_source.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
 
@@ -34,22 +35,6 @@ namespace k3yz {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-
-// Fixed words from a fixed seed (splitmix64).
-class SequenceSource : public RandomSource {
- public:
-  void Fill(std::span<std::uint64_t> words) override {
-    for (std::uint64_t& word : words) {
-      std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-      word = z ^ (z >> 31);
-    }
-  }
-
- private:
-  std::uint64_t state_ = 77;
-};
 
 // No memory to spare: every password long enough for the command to ask is refused.
 class NoMemory : public MemoryGauge {
@@ -423,7 +408,7 @@ class WindowMonkeyTest : public ::testing::Test {
   }
 
   std::mt19937_64 rng_{EnvNumber("K3YZ_MONKEY_SEED", 20240607)};
-  SequenceSource source_;
+  testing::SeededSource source_{77};
   NoMemory gauge_;
   std::optional<testing::ModalWatcher> watcher_;
   std::array<TCheckBox*, kSetCount> boxes_{};

@@ -22,6 +22,7 @@
 #include "core/generate_command.h"
 #include "core/memory_gauge.h"
 #include "tests/qt_test_support.h"
+#include "tests/seeded_source.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
 
@@ -38,22 +39,6 @@ using namespace Qt::Literals::StringLiterals;
 using ::testing::AnyOf;
 using testing::Dismiss;
 using testing::ModalWatcher;
-
-// Fixed words from a fixed seed (splitmix64), so every run draws the same passwords.
-class SequenceSource : public RandomSource {
- public:
-  void Fill(std::span<std::uint64_t> words) override {
-    for (std::uint64_t& word : words) {
-      std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-      word = z ^ (z >> 31);
-    }
-  }
-
- private:
-  std::uint64_t state_ = 20240601;
-};
 
 class FailingSource : public RandomSource {
  public:
@@ -100,7 +85,7 @@ class WindowTest : public ::testing::Test {
   static void Press() { QTest::mouseClick(Find<TButton>("Button1"), Qt::LeftButton); }
   static void Tick(const char* box) { QTest::mouseClick(Find<TCheckBox>(box), Qt::LeftButton); }
 
-  SequenceSource sequence_;
+  testing::SeededSource sequence_{20240601};
 };
 
 struct ControlRow {
