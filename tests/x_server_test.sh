@@ -127,13 +127,16 @@ echo "ok: Enter dismissed the message window"
 
 # Back on the button: Shift+Tab to "0..9" and "a..Z", Space ticks them, Tab back, Enter.
 xdotool key --delay 30 shift+Tab shift+Tab shift+Tab space shift+Tab space Tab Tab Tab Tab Return
-sleep 0.5  # let the new texts reach the screen
-import -window root -crop 193x478+327+94 +repage "$screenshot"
-echo "ok: screenshot $screenshot"
-# The password field (GroupBox5 at 8,280, Edit2 at 8,17 in it) now shows text.
+# The password field (GroupBox5 at 8,280, Edit2 at 8,17 in it) shows text once the new texts
+# reach the screen; polled, since a loaded machine may take a while to repaint.
 IFS=', ' read -r left _ top _ <<<"$extents"
-colours=$(convert "$screenshot" -crop "140x15+$((left + 16 + 4))+$((top + 297 + 3))" -format %k info:)
-((colours > 10)) || fail "the password field looks empty ($colours colours)"
+field_has_text() { # SHOT MIN_COLOURS: takes a screenshot into SHOT and counts the field's colours
+  import -window root -crop 193x478+327+94 +repage "$1"
+  colours=$(convert "$1" -crop "140x15+$((left + 16 + 4))+$((top + 297 + 3))" -format %k info:)
+  ((colours > $2))
+}
+wait_for 5 field_has_text "$screenshot" 10 || fail "the password field looks empty ($colours colours)"
+echo "ok: screenshot $screenshot"
 echo "ok: the press by keyboard filled the password field"
 
 xdotool windowactivate --sync "$window"
@@ -185,11 +188,8 @@ wait_for 5 gone || fail "Enter did not dismiss the error box"
 xdotool key --delay 30 shift+Tab
 xdotool type --delay 30 12
 xdotool key --delay 30 Tab Return
-sleep 0.5
-import -window root -crop 193x478+327+94 +repage "$work/after_error.png"
-colours=$(convert "$work/after_error.png" -crop "140x15+$((left + 16 + 4))+$((top + 297 + 3))" \
-  -format %k info:)
-((colours > 5)) || fail "no password after the error box ($colours colours)"
+wait_for 5 field_has_text "$work/after_error.png" 5 ||
+  fail "no password after the error box ($colours colours)"
 echo "ok: after the error box a press with length 12 filled the password field"
 xdotool windowactivate --sync "$window"
 xdotool key alt+F4
