@@ -11,24 +11,13 @@
 
 #include "core/extended_real.h"
 #include "core/field_real.h"
+#include "tests/long_double_bits.h"
 
 namespace k3yz {
 namespace {
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the peer needs the x87 extended long double");
-
-long double ToLongDouble(const ExtendedReal& value) {
-  unsigned char bytes[sizeof(long double)] = {};
-  const std::uint64_t significand = value.significand();
-  const auto top =
-      static_cast<std::uint16_t>((value.negative() ? 0x8000 : 0) | value.biased_exponent());
-  std::memcpy(bytes, &significand, 8);
-  std::memcpy(bytes + 8, &top, 2);
-  long double result;
-  std::memcpy(&result, bytes, sizeof result);
-  return result;
-}
 
 struct Input {
   const char* name;

@@ -119,11 +119,16 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
   return all;
 }
 
+// PassLength, GuessSpeed and PassLifetime after the press.
+struct ReadValues {
+  std::int32_t length, speed, lifetime;
+};
+
 struct Case {
   const char* name;
   Press press;
   std::vector<std::string> effects;
-  std::int32_t length, speed, lifetime;
+  ReadValues read;
 };
 
 TEST_F(GenerateCommandTest, EffectsInOrderAndTheValuesLeft) {
@@ -139,87 +144,59 @@ TEST_F(GenerateCommandTest, EffectsInOrderAndTheValuesLeft) {
       {"defaults with digits",
        {},
        Join({start, read_all, Boxes(7), shown("0000000000", "950400000000")}),
-       10,
-       11,
-       8640},
+       {10, 11, 8640}},
       {"length rejected",
        {.length = u"1.5"},
        Join({start, {"read Edit1"}, rejected, Boxes(7), shown("", "0")}),
-       0,
-       0,
-       0},
+       {0, 0, 0}},
       {"speed rejected",
        {.speed = u"fast"},
        Join({start, {"read Edit1", "read Edit3"}, rejected, Boxes(7), shown("0000000000", "0")}),
-       10,
-       0,
-       0},
+       {10, 0, 0}},
       {"lifetime rejected",
        {.lifetime = u"8640 "},
        Join({start, read_all, rejected, Boxes(7), shown("0000000000", "0")}),
-       10,
-       11,
-       0},
+       {10, 11, 0}},
       {"length rejected, no box",
        {.length = u"x", .boxes = {}},
        Join({start, {"read Edit1"}, rejected, Boxes(8), no_alphabet, shown("", "0")}),
-       0,
-       0,
-       0},
+       {0, 0, 0}},
       {"empty length, as after a rejection",
        {.length = u""},
        Join({start, {"read Edit1"}, rejected, Boxes(7), shown("", "0")}),
-       0,
-       0,
-       0},
+       {0, 0, 0}},
       {"length 0, boxes",
        {.length = u"0", .boxes = {1, 8}},
        Join({start, read_all, Boxes(1), shown("", "950400000000")}),
-       0,
-       11,
-       8640},
+       {0, 11, 8640}},
       {"negative length, no box",
        {.length = u"-3", .boxes = {}},
        Join({start, read_all, Boxes(8), no_alphabet, shown("", "950400000000")}),
-       -3,
-       11,
-       8640},
+       {-3, 11, 8640}},
       {"positive length, no box",
        {.boxes = {}},
        Join({start, read_all, Boxes(8), no_alphabet, shown("", "950400000000")}),
-       10,
-       11,
-       8640},
+       {10, 11, 8640}},
       {"speed -1, lifetime 1",
        {.speed = u"-1", .lifetime = u"1"},
        Join({start, read_all, Boxes(7), shown("0000000000", "-10000000")}),
-       10,
-       -1,
-       1},
+       {10, -1, 1}},
       {"speed 1, lifetime 1",
        {.speed = u"1", .lifetime = u"1"},
        Join({start, read_all, Boxes(7), shown("0000000000", "10000000")}),
-       10,
-       1,
-       1},
+       {10, 1, 1}},
       {"speed 0",
        {.speed = u"0"},
        Join({start, read_all, Boxes(7), shown("0000000000", "0")}),
-       10,
-       0,
-       8640},
+       {10, 0, 8640}},
       {"10^5 times 10^5",
        {.speed = u"100000", .lifetime = u"100000"},
        Join({start, read_all, Boxes(7), shown("0000000000", "1E17")}),
-       10,
-       100000,
-       100000},
+       {10, 100000, 100000}},
       {"both -2^31",
        {.length = u"3", .speed = u"-2147483648", .lifetime = u"$80000000", .boxes = {2}},
        Join({start, read_all, Boxes(2), shown("ЮЮЮ", "4.61168601842739E25")}),
-       3,
-       -2147483648,
-       -2147483648},
+       {3, -2147483648, -2147483648}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,9 +218,9 @@ TEST_F(GenerateCommandTest, EffectsInOrderAndTheValuesLeft) {
       emptied = emptied || effect == "set Edit1 ";
     }
     EXPECT_THAT(window_.effects, ::testing::ElementsAreArray(expected));
-    EXPECT_EQ(values_.PassLength, c.length);
-    EXPECT_EQ(values_.GuessSpeed, c.speed);
-    EXPECT_EQ(values_.PassLifetime, c.lifetime);
+    EXPECT_EQ(values_.PassLength, c.read.length);
+    EXPECT_EQ(values_.GuessSpeed, c.read.speed);
+    EXPECT_EQ(values_.PassLifetime, c.read.lifetime);
     EXPECT_EQ(values_.Password, window_.texts[Field::Edit2]);
     EXPECT_EQ(FormatFieldReal(values_.GuessBound), window_.texts[Field::Edit6]);
   }
