@@ -16,24 +16,14 @@
 #include <utility>
 #include <vector>
 
+#include "tests/long_text_sample.h"
 #include "ui/long_text/long_text_edit.h"
 
 namespace {
 
 using k3yz::TLongTextEdit;
 
-QString MakeText(qsizetype length, qsizetype salt) {
-  static const QString alphabet = QStringLiteral(
-      "абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!\"#$%&'()*+,-./"
-      ":;<=>?@[\\]^_`{|}~");
-  QString text(length, Qt::Uninitialized);
-  QChar* units = text.data();
-  for (qsizetype i = 0; i < length; ++i) {
-    units[i] = alphabet[(i * 37 + i / 101 + salt) % alphabet.size()];
-  }
-  return text;
-}
+using k3yz::samples::MakeText;
 
 // The two texts of each length that the benchmarks alternate, so that every setText changes the
 // text. Made once: at 10^8 each is 200 MB.

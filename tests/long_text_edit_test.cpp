@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/long_text_sample.h"
 #include "ui/long_text/long_text_edit.h"
 #include "ui/long_text/text_runs.h"
 
@@ -50,20 +51,7 @@ QFont WindowFont() {
 constexpr int kWidth = 153;
 constexpr int kHeight = 21;
 
-// A password-like text without spaces: Cyrillic, Latin, digits and symbols, no period short
-// enough to make two places of a long text look alike.
-QString MakeText(qsizetype length) {
-  static const QString alphabet = QStringLiteral(
-      "абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!\"#$%&'()*+,-./"
-      ":;<=>?@[\\]^_`{|}~");
-  QString text(length, Qt::Uninitialized);
-  QChar* units = text.data();
-  for (qsizetype i = 0; i < length; ++i) {
-    units[i] = alphabet[(i * 37 + i / 101) % alphabet.size()];
-  }
-  return text;
-}
+using k3yz::samples::MakeText;
 
 template <typename Widget>
 void Prepare(Widget& widget) {
