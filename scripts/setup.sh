@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the named purposes, and nothing else.
-# Usage: scripts/setup.sh [window] [test] [bench] [fuzz]
+# Usage: scripts/setup.sh [window] [test] [bench] [fuzz] [package]
 set -euo pipefail
 
 build=(cmake g++ ninja-build qt6-base-dev fonts-dejavu-core fonts-liberation2)
 declare -A extra=(
   [window]=""
-  [test]="libgtest-dev libgmock-dev locales xvfb xauth openbox x11-utils xdotool imagemagick"
+  [test]="libgtest-dev libgmock-dev locales xvfb xauth openbox x11-utils xdotool imagemagick desktop-file-utils appstream"
   [bench]="libbenchmark-dev"
   [fuzz]="clang libclang-rt-14-dev"
+  [package]="dpkg-dev file"
 )
 
 wanted=("${build[@]}")
 for purpose in "$@"; do
   if [[ ! -v extra[$purpose] ]]; then
-    echo "setup.sh: unknown purpose '$purpose' (window, test, bench, fuzz)" >&2
+    echo "setup.sh: unknown purpose '$purpose' (window, test, bench, fuzz, package)" >&2
     exit 2
   fi
   read -r -a more <<<"${extra[$purpose]}"

@@ -1,3 +1,4 @@
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 
@@ -17,6 +18,8 @@
 int main(int argc, char* argv[]) {
   // Before the window exists, so that no number is ever shown without it.
   k3yz::LoadDecimalSeparator();
+  // Ties the window to its menu entry and icon (Wayland's app id, X11's desktop-file hint).
+  QGuiApplication::setDesktopFileName(QStringLiteral(K3YZ_APP_ID));
   k3yz::TApplication application(argc, argv);
   application.setWindowIcon(QIcon(QPixmap(kProgramIcon)));
   application.CreateForm(k3yz::Form1);
