@@ -125,8 +125,12 @@ void TForm::FitDesignScale() {
   }
   if (design_font_pixels_ > 0) {
     QFont scaled = font();
-    scaled.setPixelSize(std::max(ScaleLength(design_font_pixels_, ratio), 1));
+    scaled.setPixelSize(ScaleFontPixels(design_font_pixels_, ratio));
     setFont(scaled);
+    // Qt 6.4 does not hand a second font change on to children that took the first one.
+    for (QWidget* child : findChildren<QWidget*>()) {
+      child->setFont(scaled);
+    }
   }
   for (QWidget* control : client_->findChildren<QWidget*>()) {
     if (const QRect design = DesignBounds(control); !design.isNull()) {

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace k3yz {
@@ -33,6 +34,11 @@ ScreenScale ScaleOf(const QScreen* screen) {
 
 int ScaleLength(int design, qreal ratio) {
   return RoundHalfUp(design * ratio);
+}
+
+int ScaleFontPixels(int design, qreal ratio) {
+  // The epsilon keeps an exact product that floating point puts just below an integer.
+  return std::max(static_cast<int>(std::floor(design * ratio + 1e-9)), 1);
 }
 
 QRect ScaleRect(QRect design, qreal ratio) {

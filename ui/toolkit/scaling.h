@@ -27,6 +27,10 @@ ScreenScale ScaleOf(const QScreen* screen);
 int ScaleLength(int design, qreal ratio);
 QRect ScaleRect(QRect design, qreal ratio);
 
+// A font's design pixel height at `ratio`, rounded down (at least 1): text never grows faster
+// than the controls it stands in (at 1.5, 11 pixels become 16, not 17).
+int ScaleFontPixels(int design, qreal ratio);
+
 // A rectangle in physical screen pixels as Qt's logical pixels on `screen`, whose origin Qt keeps
 // in place. Edges that fall between two logical pixels are rounded to nearest with halves
 // towards the inside, so the result never reaches beyond the rectangle: at scale 2, 327 … 520
