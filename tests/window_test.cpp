@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -210,6 +211,184 @@ TEST_F(WindowTest, StartsAsDesigned) {
     EXPECT_EQ(Values.SetChosen[i], 0);
     EXPECT_EQ(Values.CharSets[i], CharSetContent(i));
   }
+}
+
+// What assistive tools are told of each control, in the order of the screen.
+struct AccessibleRow {
+  const char* control;
+  QAccessible::Role role;
+  const char16_t* name;
+  bool editable;
+  bool read_only;
+  bool checkable;
+};
+
+const AccessibleRow kAccessibleControls[] = {
+    {"GroupBox2", QAccessible::Grouping, u"Длина пароля", false, false, false},
+    {"Edit1", QAccessible::EditableText, u"Длина пароля", true, false, false},
+    {"GroupBox3", QAccessible::Grouping, u"Скорость перебора", false, false, false},
+    {"Edit3", QAccessible::EditableText, u"Скорость перебора", true, false, false},
+    {"GroupBox4", QAccessible::Grouping, u"Срок действия пароля", false, false, false},
+    {"Edit4", QAccessible::EditableText, u"Срок действия пароля", true, false, false},
+    {"GroupBox1", QAccessible::Grouping, u"Алфавит пароля", false, false, false},
+    {"CheckBox1", QAccessible::CheckBox, u"а..я", false, false, true},
+    {"CheckBox2", QAccessible::CheckBox, u"А..Я", false, false, true},
+    {"CheckBox3", QAccessible::CheckBox, u"а..Я", false, false, true},
+    {"CheckBox4", QAccessible::CheckBox, u"a..z", false, false, true},
+    {"CheckBox5", QAccessible::CheckBox, u"A..Z", false, false, true},
+    {"CheckBox6", QAccessible::CheckBox, u"a..Z", false, false, true},
+    {"CheckBox7", QAccessible::CheckBox, u"0..9", false, false, true},
+    {"CheckBox8", QAccessible::CheckBox, u"!..{", false, false, true},
+    {"Button1", QAccessible::Button, u"[generate]", false, false, false},
+    {"GroupBox5", QAccessible::Grouping, u"Сгенерированный пароль", false, false, false},
+    {"Edit2", QAccessible::EditableText, u"Сгенерированный пароль", false, true, false},
+    {"GroupBox6", QAccessible::Grouping, u"Вероятность подбора пароля", false, false, false},
+    {"Edit5", QAccessible::EditableText, u"Вероятность подбора пароля", true, false, false},
+    {"GroupBox7", QAccessible::Grouping, u"S", false, false, false},
+    {"Edit6", QAccessible::EditableText, u"S", true, false, false},
+};
+
+QAccessibleInterface* Accessible(const char* control) {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(
+      Form1->findChild<QWidget*>(QString::fromLatin1(control)));
+  EXPECT_NE(face, nullptr) << control;
+  return face;
+}
+
+TEST_F(WindowTest, AssistiveToolsReadEveryControl) {
+  ASSERT_EQ(std::size(kAccessibleControls), std::size(kControls));
+  for (const AccessibleRow& row : kAccessibleControls) {
+    SCOPED_TRACE(row.control);
+    QAccessibleInterface* face = Accessible(row.control);
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->isValid());
+    EXPECT_EQ(face->object(), Find<QWidget>(row.control));
+    EXPECT_EQ(face->role(), row.role);
+    EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf16(row.name));
+    const QAccessible::State state = face->state();
+    const bool frame = row.role == QAccessible::Grouping;
+    EXPECT_EQ(bool(state.editable), row.editable);
+    EXPECT_EQ(bool(state.readOnly), row.read_only);
+    EXPECT_EQ(bool(state.checkable), row.checkable);
+    EXPECT_FALSE(state.checked);
+    EXPECT_FALSE(state.passwordEdit);
+    EXPECT_FALSE(state.disabled);
+    EXPECT_EQ(bool(state.focusable), !frame);
+    EXPECT_EQ(bool(state.focused), std::string(row.control) == "CheckBox1");
+    if (row.role == QAccessible::EditableText) {
+      ASSERT_NE(face->textInterface(), nullptr);
+      EXPECT_EQ(face->text(QAccessible::Value), Text(row.control));
+      EXPECT_EQ(face->textInterface()->characterCount(), Text(row.control).size());
+      EXPECT_EQ(bool(state.selectableText), true);
+    }
+    // The tree: a field's or box's parent is its frame's interface.
+    const QAccessibleInterface* parent = face->parent();
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->object(), Find<QWidget>(row.control)->parentWidget());
+  }
+}
+
+TEST_F(WindowTest, AssistiveToolsTickTheBoxesAndPressTheButton) {
+  QAccessibleInterface* box = Accessible("CheckBox7");
+  ASSERT_NE(box->actionInterface(), nullptr);
+  box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_TRUE(Form1->CheckBox7->isChecked());
+  EXPECT_TRUE(box->state().checked);
+  EXPECT_EQ(Values.SetChosen[7], 1);
+
+  ModalWatcher watcher;
+  QAccessibleInterface* button = Accessible("Button1");
+  ASSERT_NE(button->actionInterface(), nullptr);
+  button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  // The press is animated, as a click by Space is.
+  EXPECT_TRUE(QTest::qWaitFor([] { return !Text("Edit5").isEmpty(); }));
+  EXPECT_TRUE(watcher.seen().empty());
+  EXPECT_EQ(Text("Edit2").size(), 10);
+  EXPECT_EQ(Accessible("Edit2")->textInterface()->text(0, 10), Text("Edit2"));
+  EXPECT_EQ(Accessible("Edit5")->text(QAccessible::Value), u"1E-7"_s);
+
+  Form1->Edit4->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(Accessible("Edit4")->state().focused);
+  EXPECT_FALSE(Accessible("CheckBox1")->state().focused);
+}
+
+TEST_F(WindowTest, AFieldsNameFollowsItsFramesCaption) {
+  Form1->GroupBox2->setTitle(u"Длина"_s);
+  Form1->GroupBox5->setTitle(u"Пароль"_s);
+  EXPECT_EQ(Accessible("Edit1")->text(QAccessible::Name), u"Длина"_s);
+  EXPECT_EQ(Accessible("Edit2")->text(QAccessible::Name), u"Пароль"_s);
+  EXPECT_EQ(Accessible("GroupBox2")->text(QAccessible::Name), u"Длина"_s);
+  // A name given to the field itself comes first.
+  Form1->Edit2->setAccessibleName(u"Свой"_s);
+  EXPECT_EQ(Accessible("Edit2")->text(QAccessible::Name), u"Свой"_s);
+}
+
+TEST_F(WindowTest, AssistiveToolsReadALongPasswordBySlices) {
+  constexpr qsizetype kLength = 1'000'000;
+  ModalWatcher watcher;
+  Tick("CheckBox7");
+  Edit("Edit1")->setText(QString::number(kLength));
+  Press();
+  ASSERT_TRUE(watcher.seen().empty());
+  const QString& password = Form1->Edit2->text();
+  ASSERT_EQ(password.size(), kLength);
+  QAccessibleInterface* face = Accessible("Edit2");
+  QAccessibleTextInterface* text = face->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->characterCount(), kLength);
+  // The whole text is handed over shared, never copied; a piece is just that piece.
+  EXPECT_TRUE(face->text(QAccessible::Value).isSharedWith(password));
+  EXPECT_TRUE(text->text(0, int(kLength)).isSharedWith(password));
+  EXPECT_EQ(text->text(400'000, 400'010), password.mid(400'000, 10));
+  int start = 0;
+  int end = 0;
+  EXPECT_EQ(text->textAtOffset(500'000, QAccessible::CharBoundary, &start, &end),
+            password.mid(500'000, 1));
+  EXPECT_EQ(start, 500'000);
+  EXPECT_EQ(end, 500'001);
+  // Digits only: the word and the line are the whole password, shared.
+  EXPECT_TRUE(
+      text->textAtOffset(7, QAccessible::WordBoundary, &start, &end).isSharedWith(password));
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, kLength);
+  EXPECT_TRUE(
+      text->textAtOffset(-1, QAccessible::LineBoundary, &start, &end).isSharedWith(password));
+  EXPECT_EQ(text->textBeforeOffset(-1, QAccessible::CharBoundary, &start, &end), password.right(1));
+  EXPECT_EQ(start, kLength - 1);
+  EXPECT_EQ(text->textAfterOffset(kLength - 2, QAccessible::CharBoundary, &start, &end),
+            password.right(1));
+  EXPECT_EQ(text->textAfterOffset(0, QAccessible::LineBoundary, &start, &end), QString());
+
+  // The caret and the selection are the field's, both ways.
+  Form1->Edit4->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(Form1->Edit4, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), Form1->Edit2);
+  EXPECT_EQ(text->selectionCount(), 1);
+  text->selection(0, &start, &end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, kLength);
+  EXPECT_EQ(text->cursorPosition(), kLength);
+  text->setSelection(0, 999'990, 999'995);
+  EXPECT_EQ(Form1->Edit2->selectedText(), password.mid(999'990, 5));
+  EXPECT_EQ(text->cursorPosition(), 999'995);
+  text->removeSelection(0);
+  EXPECT_EQ(text->selectionCount(), 0);
+  text->setCursorPosition(3);
+  EXPECT_EQ(Form1->Edit2->cursorPosition(), 3);
+  text->setCursorPosition(0);
+
+  // Geometry of what is shown; nothing is laid out for a character far outside the view.
+  Form1->Edit2->repaint();
+  const QRect third = text->characterRect(2);
+  ASSERT_FALSE(third.isNull());
+  const QRect field(Form1->Edit2->mapToGlobal(QPoint(0, 0)), Form1->Edit2->size());
+  EXPECT_TRUE(field.contains(third));
+  EXPECT_EQ(text->offsetAtPoint(third.center()), 2);
+  EXPECT_EQ(text->offsetAtPoint(field.bottomRight() + QPoint(5, 5)), -1);
+  EXPECT_TRUE(text->characterRect(900'000).isNull());
+  text->scrollToSubstring(900'000, 900'001);
+  EXPECT_EQ(Form1->Edit2->cursorPosition(), 0) << "scrolling moves no caret";
+  EXPECT_FALSE(text->characterRect(900'000).isNull());
 }
 
 TEST_F(WindowTest, TheFontIsTheDesignsOrAStandIn) {

@@ -3,8 +3,9 @@
 # its window by its caption, checks the frame's place and size, opens and dismisses the message
 # window, generates a password by keyboard, takes a screenshot, closes the window through the
 # window manager (Alt+F4) and expects exit code 0. Then the same program ended by SIGTERM, as at log off, and started
-# maximised by a window manager rule; and, under an address-space limit, refusing a password that
-# cannot fit in the error box and going on.
+# maximised by a window manager rule; at Qt's scale factor 2, keeping its outer size in physical
+# pixels; and, under an address-space limit, refusing a password that cannot fit in the error box
+# and going on.
 # Usage: x_server_test.sh PROGRAM SCREENSHOT.png
 set -euo pipefail
 
@@ -164,7 +165,24 @@ xdotool windowactivate --sync "$window"
 xdotool key alt+F4
 expect_exit_zero "maximised, closed by Alt+F4"
 
-# 4. Under an address-space limit a password that cannot fit is refused in the error box, and
+# 4. At scale factor 2 the outer size stays in physical pixels (it used to double to 386 x 956).
+# Exactly 193 x 478 at 327, 94 is out of reach there: the client area has an even number of
+# pixels, and Qt rounds the window manager's frame (1, 1, 20, 5 here) to whole logical pixels, up
+# to one physical pixel a side. So each edge may be off by 2 and each length by 3.
+start_window_manager
+QT_SCALE_FACTOR=2 launch
+near_design() {
+  read -r sx sy sw sh <<<"$(outer_geometry "$window")"
+  ((sx - 327 <= 2 && 327 - sx <= 2 && sy - 94 <= 2 && 94 - sy <= 2 &&
+    sw - 193 <= 3 && 193 - sw <= 3 && sh - 478 <= 3 && 478 - sh <= 3))
+}
+wait_for 5 near_design || fail "at scale 2: outer geometry $(outer_geometry "$window"), expected about $expected"
+echo "ok: at scale 2 the outer geometry is $(outer_geometry "$window") (designed $expected)"
+xdotool windowactivate --sync "$window"
+xdotool key alt+F4
+expect_exit_zero "at scale 2, closed by Alt+F4"
+
+# 5. Under an address-space limit a password that cannot fit is refused in the error box, and
 # the window goes on. Not under AddressSanitizer, whose shadow memory needs far more room.
 if ldd "$program" | grep -q libasan; then
   echo "skipped: the address-space limit under AddressSanitizer"

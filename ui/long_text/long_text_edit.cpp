@@ -1,5 +1,6 @@
 #include "ui/long_text/long_text_edit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/long_text/long_text_accessible.h"
 #include "ui/long_text/text_runs.h"
 
 namespace k3yz {
@@ -109,6 +111,7 @@ struct TLongTextEdit::View {
 };
 
 TLongTextEdit::TLongTextEdit(QWidget* parent) : QWidget(parent) {
+  InstallLongTextAccessibility();
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
   setBackgroundRole(QPalette::Base);
@@ -122,7 +125,10 @@ TLongTextEdit::TLongTextEdit(QWidget* parent) : QWidget(parent) {
 TLongTextEdit::~TLongTextEdit() = default;
 
 void TLongTextEdit::setText(QString text) {
-  text_ = std::move(text);
+  // The old text lives on (shared, not copied) until assistive tools have heard of the change.
+  const QString old = std::exchange(text_, std::move(text));
+  const qsizetype oldCursor = cursor_;
+  const qsizetype oldAnchor = anchor_;
   cursor_ = 0;
   anchor_ = 0;
   first_ = 0;
@@ -131,6 +137,11 @@ void TLongTextEdit::setText(QString text) {
   paintedLength_ = 0;
   invalidateView();
   update();
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent event(this, 0, old, text_);
+    QAccessible::updateAccessibility(&event);
+  }
+  announceCaret(oldCursor, oldAnchor);
 }
 
 void TLongTextEdit::setCursorPosition(qsizetype position) {
@@ -168,8 +179,10 @@ void TLongTextEdit::selectAll() {
 
 void TLongTextEdit::deselect() {
   if (hasSelectedText()) {
+    const qsizetype oldAnchor = anchor_;
     anchor_ = cursor_;
     update();
+    announceCaret(cursor_, oldAnchor);
   }
 }
 
@@ -322,15 +335,15 @@ void TLongTextEdit::invalidateView() {
   view_.reset();
 }
 
-void TLongTextEdit::ensureCursorVisible() {
+void TLongTextEdit::ensureVisible(qsizetype position) {
   if (text_.isEmpty()) {
     first_ = 0;
     shift_ = 0;
     return;
   }
-  if (cursor_ < first_ || (cursor_ == first_ && shift_ > 0)) {
-    // Scroll left: the cursor's character becomes the first, whole.
-    first_ = cursor_;
+  if (position < first_ || (position == first_ && shift_ > 0)) {
+    // Scroll left: the position's character becomes the first, whole.
+    first_ = position;
     shift_ = 0;
   }
   // The view is cached, so a step that does not scroll lays nothing out.
@@ -339,9 +352,9 @@ void TLongTextEdit::ensureCursorVisible() {
   const QTextLine line = slice.layout.lineAt(0);
   const qsizetype sliceEnd = slice.start + slice.length;
   const int width = lineWidth();
-  if (cursor_ > sliceEnd ||
-      qRound(line.cursorToX(int(cursor_ - slice.start)) - shown.firstX) - shift_ >= width) {
-    alignRightAt(cursor_);
+  if (position > sliceEnd ||
+      qRound(line.cursorToX(int(position - slice.start)) - shown.firstX) - shift_ >= width) {
+    alignRightAt(position);
     return;
   }
   // Scrolled, but the end of the text no longer reaches the right edge (after a resize or a
@@ -392,13 +405,70 @@ qsizetype TLongTextEdit::hitTest(int x, QTextLine::CursorPosition mode) const {
   return CharacterBoundary(text_, shown.slice.start + index);
 }
 
+QRect TLongTextEdit::characterRect(qsizetype position) const {
+  if (position < 0 || position >= text_.size()) {
+    return QRect();
+  }
+  const View& shown = view();
+  const Slice& slice = shown.slice;
+  position = CharacterBoundary(text_, position);
+  if (position < slice.start || position >= slice.start + slice.length) {
+    return QRect();
+  }
+  const QTextLine line = slice.layout.lineAt(0);
+  const QRect textLine = lineRect();
+  // As the paint places the slice.
+  const int left = textLine.left() - shift_ - qRound(shown.firstX);
+  const int x1 = qRound(line.cursorToX(int(position - slice.start)));
+  const int x2 = qRound(line.cursorToX(int(NextCharacter(text_, position) - slice.start)));
+  return QRect(left + x1, textLine.top(), std::max(x2 - x1, 1), textLine.height());
+}
+
+qsizetype TLongTextEdit::positionAt(QPoint point) const {
+  if (!rect().contains(point)) {
+    return -1;
+  }
+  return std::min(hitTest(point.x(), QTextLine::CursorOnCharacter), text_.size());
+}
+
+void TLongTextEdit::scrollToShow(qsizetype start, qsizetype end) {
+  const qsizetype size = text_.size();
+  start = CharacterBoundary(text_, std::clamp<qsizetype>(start, 0, size));
+  end = CharacterBoundary(text_, std::clamp<qsizetype>(end, start, size));
+  ensureVisible(end);
+  ensureVisible(start);
+  update();
+}
+
 void TLongTextEdit::moveCursor(qsizetype position, bool select) {
+  const qsizetype oldCursor = cursor_;
+  const qsizetype oldAnchor = anchor_;
   cursor_ = CharacterBoundary(text_, std::clamp<qsizetype>(position, 0, text_.size()));
   if (!select) {
     anchor_ = cursor_;
   }
   ensureCursorVisible();
   update();
+  announceCaret(oldCursor, oldAnchor);
+}
+
+void TLongTextEdit::announceCaret(qsizetype oldCursor, qsizetype oldAnchor) const {
+  if (!QAccessible::isActive()) {
+    return;
+  }
+  auto* self = const_cast<TLongTextEdit*>(this);
+  if (cursor_ != oldCursor) {
+    QAccessibleTextCursorEvent event(self, AccessibleOffset(cursor_));
+    QAccessible::updateAccessibility(&event);
+  }
+  const bool wasSelected = oldAnchor != oldCursor;
+  const auto range = [](qsizetype a, qsizetype b) { return std::minmax(a, b); };
+  if ((wasSelected || hasSelectedText()) &&
+      range(oldAnchor, oldCursor) != range(anchor_, cursor_)) {
+    const auto [start, end] = hasSelectedText() ? range(anchor_, cursor_) : range(cursor_, cursor_);
+    QAccessibleTextSelectionEvent event(self, AccessibleOffset(start), AccessibleOffset(end));
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 bool TLongTextEdit::event(QEvent* event) {

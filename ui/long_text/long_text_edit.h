@@ -64,6 +64,15 @@ class TLongTextEdit : public QWidget {
   qsizetype visibleStart() const { return paintedStart_; }
   QString visibleText() const { return text_.mid(paintedStart_, paintedLength_); }
 
+  // Where the character at `position` stands in the widget while it is in the laid-out view; a
+  // null rectangle otherwise (laying the text out up to it could take long).
+  QRect characterRect(qsizetype position) const;
+  // The position of the character under `point` (widget coordinates), or -1 outside the field.
+  qsizetype positionAt(QPoint point) const;
+  // Scrolls, leaving the cursor and selection alone, so that as much of [start, end) shows as
+  // fits, its start first.
+  void scrollToShow(qsizetype start, qsizetype end);
+
   // The context menu ("Копировать", "Выделить всё"), owned by the caller.
   QMenu* createContextMenu();
 
@@ -111,8 +120,10 @@ class TLongTextEdit : public QWidget {
   const View& view() const;
   void invalidateView();
 
-  // Scrolls so that the cursor is visible and no space is wasted at the end of the text.
-  void ensureCursorVisible();
+  // Scrolls so that the cursor (or `position`) is visible and no space is wasted at the end of
+  // the text.
+  void ensureCursorVisible() { ensureVisible(cursor_); }
+  void ensureVisible(qsizetype position);
   // Scrolls so that `position` stands at the right edge of the line.
   void alignRightAt(qsizetype position);
   // The position under the widget's x coordinate: between characters or of the character hit.
@@ -122,6 +133,8 @@ class TLongTextEdit : public QWidget {
   // Moves the cursor, extending the selection from its anchor when `select` is set.
   void moveCursor(qsizetype position, bool select);
   void copyToSelectionClipboard() const;
+  // Tells assistive tools of a caret or selection that differs from the one given.
+  void announceCaret(qsizetype oldCursor, qsizetype oldAnchor) const;
 
   QString text_;
   qsizetype cursor_ = 0;

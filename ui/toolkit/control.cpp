@@ -10,6 +10,7 @@ namespace k3yz {
 namespace {
 
 constexpr char kTabOrderProperty[] = "k3yzTabOrder";
+constexpr char kDesignBoundsProperty[] = "k3yzDesignBounds";
 
 }  // namespace
 
@@ -17,6 +18,11 @@ void Place(QWidget* control, const Placement& placement) {
   control->setObjectName(QString::fromLatin1(placement.name));
   control->setGeometry(placement.bounds);
   control->setProperty(kTabOrderProperty, placement.tab_order);
+  control->setProperty(kDesignBoundsProperty, placement.bounds);
+}
+
+QRect DesignBounds(const QWidget* control) {
+  return control->property(kDesignBoundsProperty).toRect();
 }
 
 int TabOrder(const QWidget* control) {

@@ -9,16 +9,19 @@ class QWidget;
 
 namespace k3yz {
 
-// A control as designed: its name, its bounds in its parent (device-independent pixels) and
-// its place in the tab order among its siblings.
+// A control as designed: its name, its bounds in its parent (design pixels: logical pixels on a
+// screen of 96 pixels per inch) and its place in the tab order among its siblings.
 struct Placement {
   const char* name;
   QRect bounds;
   int tab_order;
 };
 
-// Names the control, places it and records its tab order.
+// Names the control, places it and records its designed bounds and tab order.
 void Place(QWidget* control, const Placement& placement);
+
+// The bounds given by Place, or a null rectangle for a widget that has none.
+QRect DesignBounds(const QWidget* control);
 
 // The tab order given by Place, or -1 for a widget that has none.
 int TabOrder(const QWidget* control);

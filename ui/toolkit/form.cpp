@@ -1,6 +1,7 @@
 #include "ui/toolkit/form.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -57,9 +58,11 @@ TForm::TForm() : scroll_area_(new QScrollArea(this)), client_(new QWidget) {
 void TForm::SetOuterBounds(QRect outer) {
   outer_ = outer;
   outer_fitted_ = false;
+  placed_ = false;
   // Until the frame is known the client area takes the whole outer size.
-  move(outer.topLeft());
-  resize(outer.size());
+  const QRect logical = LogicalFromPhysical(outer, ScreenAtPhysical(outer.topLeft()));
+  move(logical.topLeft());
+  resize(logical.size());
 }
 
 void TForm::DoCreate() {
@@ -68,9 +71,11 @@ void TForm::DoCreate() {
 
 void TForm::Show() {
   ArrangeTabStops();
-  FitScrollRange();
   // Where the platform frames the window at once (offscreen), it is fitted before it shows.
   create();
+  connect(windowHandle(), &QWindow::screenChanged, this, &TForm::ScreenChanged,
+          Qt::UniqueConnection);
+  ScreenChanged(windowHandle()->screen());
   FitOuterSize();
   show();
 }
@@ -107,6 +112,57 @@ void TForm::FitScrollRange() {
   client_->setMinimumSize(std::max(used.right() + 1, 0), std::max(used.bottom() + 1, 0));
 }
 
+void TForm::FitDesignScale() {
+  if (design_font_pixels_ < 0) {
+    design_font_pixels_ = std::max(font().pixelSize(), 0);
+  }
+  const ScreenScale now = ScaleOf(screen());
+  const qreal ratio = now.design_ratio;
+  const bool rescale = ratio != scale_.design_ratio;
+  scale_ = now;
+  if (!rescale) {
+    return;
+  }
+  if (design_font_pixels_ > 0) {
+    QFont scaled = font();
+    scaled.setPixelSize(ScaleFontPixels(design_font_pixels_, ratio));
+    setFont(scaled);
+    // Qt 6.4 does not hand a second font change on to children that took the first one.
+    for (QWidget* child : findChildren<QWidget*>()) {
+      child->setFont(scaled);
+    }
+  }
+  for (QWidget* control : client_->findChildren<QWidget*>()) {
+    if (const QRect design = DesignBounds(control); !design.isNull()) {
+      control->setGeometry(ScaleRect(design, ratio));
+    }
+  }
+}
+
+void TForm::ScreenChanged(QScreen* screen) {
+  if (watched_screen_ != screen) {
+    if (watched_screen_ != nullptr) {
+      disconnect(watched_screen_, nullptr, this, nullptr);
+    }
+    watched_screen_ = screen;
+    if (screen != nullptr) {
+      // A change of the DPI setting while the program runs.
+      connect(screen, &QScreen::logicalDotsPerInchChanged, this,
+              [this] { ScreenChanged(watched_screen_); });
+      connect(screen, &QObject::destroyed, this, [this] { watched_screen_ = nullptr; });
+    }
+  }
+  const qreal ratio_before = scale_.device_pixel_ratio;
+  FitDesignScale();
+  FitScrollRange();
+  if (scale_.device_pixel_ratio != ratio_before && outer_fitted_) {
+    // The same physical outer size at the window's new place, fitted once as at the start.
+    outer_fitted_ = false;
+    placed_ = true;
+    FitOuterSize();
+  }
+}
+
 void TForm::FitOuterSize() {
   if (outer_fitted_ || outer_.isNull() || windowHandle() == nullptr ||
       (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) {
@@ -117,9 +173,12 @@ void TForm::FitOuterSize() {
     return;  // Not framed yet, or never (no window manager): the client is the whole window.
   }
   outer_fitted_ = true;
-  resize(outer_.width() - frame.left() - frame.right(),
-         outer_.height() - frame.top() - frame.bottom());
-  move(outer_.topLeft());
+  const QRect logical = LogicalFromPhysical(outer_, screen());
+  resize(logical.size().shrunkBy(frame));
+  if (!placed_) {
+    placed_ = true;
+    move(logical.topLeft());
+  }
 }
 
 }  // namespace k3yz

@@ -4,7 +4,9 @@
 #include <QWidget>
 
 #include "ui/toolkit/handler.h"
+#include "ui/toolkit/scaling.h"
 
+class QScreen;
 class QScrollArea;
 
 namespace k3yz {
@@ -13,6 +15,11 @@ namespace k3yz {
 // area sits in a scroll area, so that a window made smaller than its controls shows scroll
 // bars. The window has the button-face colour, a sizeable frame with minimise and maximise
 // boxes, no menu and no status bar; Esc and Enter do nothing of their own.
+//
+// On a screen of another pixel density the controls, their places and the window's font (when
+// it is given in pixels) scale with it, while the window's outer size stays the same number of
+// physical pixels, so the client area then scrolls. Qt's logical pixels carry the device pixel
+// ratio; the form scales the design itself by a logical DPI other than 96.
 class TForm : public QWidget {
   Q_OBJECT
 
@@ -22,9 +29,12 @@ class TForm : public QWidget {
   // The parent of the form's own controls.
   QWidget* Client() const { return client_; }
 
-  // Places the window with its frame: `outer` is the frame's top-left corner and outer size.
-  // The client area is what the window manager's frame leaves of it.
+  // Places the window with its frame: `outer` is the frame's top-left corner and outer size, in
+  // physical screen pixels. The client area is what the window manager's frame leaves of it.
   void SetOuterBounds(QRect outer);
+
+  // The scale the controls and the outer size are fitted to now.
+  ScreenScale Scale() const { return scale_; }
 
   // Run once by the application after the form and all its controls exist.
   Handler OnCreate;
@@ -40,14 +50,25 @@ class TForm : public QWidget {
  private:
   void ArrangeTabStops();
   void FitScrollRange();
+  // Scales the controls and the font to the logical DPI of the window's screen.
+  void FitDesignScale();
   // Sizes the client area so that the frame has the designed outer size, once the frame is
   // known and while the window is in its normal state (never against the window manager).
+  // The first fit also places the window; later ones keep it where it is.
   void FitOuterSize();
+  // The window has moved to `screen`: fitted again if its scale differs.
+  void ScreenChanged(QScreen* screen);
 
   QScrollArea* scroll_area_;
   QWidget* client_;
   QRect outer_;
   bool outer_fitted_ = false;
+  bool placed_ = false;
+  ScreenScale scale_;
+  // The font's designed pixel height, taken when the form is first shown; 0 for a font in points
+  // (which Qt scales with the DPI itself).
+  int design_font_pixels_ = -1;
+  QScreen* watched_screen_ = nullptr;
 };
 
 }  // namespace k3yz

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QAccessibleWidget>
+#include <QtGlobal>
+#include <utility>
+
+namespace k3yz {
+
+class TLongTextEdit;
+
+// Makes every TLongTextEdit answer assistive tools through TLongTextAccessible. Idempotent.
+void InstallLongTextAccessibility();
+
+// A text position as the accessibility interfaces count it (an int), clamped.
+int AccessibleOffset(qsizetype position);
+
+// What assistive tools see of a TLongTextEdit: a read-only editable text, named as a widget is
+// (its accessible name, else the title of the frame it stands in), whose text they read by
+// slices: no answer copies more of the text than it returns, and an answer that is the whole
+// text shares it. Words are the field's double-click runs; a sentence, paragraph or line is the
+// whole text (one line). The caret and the selection are the field's own.
+class TLongTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit TLongTextAccessible(TLongTextEdit* field);
+
+  QString text(QAccessible::Text t) const override;
+  QAccessible::State state() const override;
+  void* interface_cast(QAccessible::InterfaceType type) override;
+
+  // QAccessibleTextInterface
+  void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+  int selectionCount() const override;
+  void addSelection(int startOffset, int endOffset) override;
+  void removeSelection(int selectionIndex) override;
+  void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+  int cursorPosition() const override;
+  void setCursorPosition(int position) override;
+  QString text(int startOffset, int endOffset) const override;
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                           int* endOffset) const override;
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                          int* endOffset) const override;
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                       int* endOffset) const override;
+  int characterCount() const override;
+  QRect characterRect(int offset) const override;
+  int offsetAtPoint(const QPoint& point) const override;
+  void scrollToSubstring(int startIndex, int endIndex) override;
+  QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+ private:
+  TLongTextEdit* field() const;
+  // Qt's special offsets: -1 the end of the text, -2 the cursor.
+  qsizetype resolve(int offset) const;
+  // The piece of `boundary` kind that holds the character at `position` (< size).
+  std::pair<qsizetype, qsizetype> piece(qsizetype position,
+                                        QAccessible::TextBoundaryType boundary) const;
+  QString answer(std::pair<qsizetype, qsizetype> range, int* startOffset, int* endOffset) const;
+};
+
+}  // namespace k3yz
