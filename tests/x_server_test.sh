@@ -104,6 +104,12 @@ at_design() { [[ $(outer_geometry "$window") == "$expected" ]]; }
 wait_for 5 at_design || fail "outer geometry $(outer_geometry "$window"), expected $expected"
 extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //')
 echo "ok: outer geometry $expected (frame left, right, top, bottom: $extents)"
+# The caption bar and the taskbar take the program's one 32 x 32 picture; the WM_CLASS is what the
+# menu entry's StartupWMClass names.
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window has no 32 x 32 icon"
+[[ $(xprop -id "$window" WM_CLASS) == "WM_CLASS(STRING) = \"$title\", \"$title\"" ]] ||
+  fail "WM_CLASS is $(xprop -id "$window" WM_CLASS)"
+echo "ok: a 32 x 32 icon, WM_CLASS \"$title\""
 xdotool windowactivate --sync "$window"
 
 # The focus starts on the first box; nine Tabs reach the button, Enter runs the command, which
