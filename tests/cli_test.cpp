@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -467,6 +466,28 @@ std::vector<std::string> TakeJsonPasswords(std::string& text) {
   return passwords;
 }
 
+// Whether `text` is `pattern` with a JSON number wherever the pattern has '#'; the numbers are
+// collected in order.
+bool MatchWithNumbers(const std::string& text, std::string_view pattern,
+                      std::vector<double>& numbers) {
+  std::size_t at = 0;
+  for (const char expected : pattern) {
+    if (expected != '#') {
+      if (at == text.size() || text[at++] != expected) {
+        return false;
+      }
+      continue;
+    }
+    const std::size_t end = text.find_first_not_of("-+0123456789.eE", at);
+    if (end == at || end == std::string::npos) {
+      return false;
+    }
+    numbers.push_back(std::stod(text.substr(at, end - at)));
+    at = end;
+  }
+  return at == text.size();
+}
+
 TEST(RunCommandLine, JsonEscapesThePasswordsAndCarriesTheReport) {
   // Set 8 holds the quotation mark and the reverse solidus.
   Outcome outcome =
@@ -483,17 +504,20 @@ TEST(RunCommandLine, JsonEscapesThePasswordsAndCarriesTheReport) {
   }
   EXPECT_TRUE(escaped) << "no password tried the escapes";
 
-  const std::regex report(
-      "\\],\"report\":\\{\"length\":60,\"speed\":16,\"lifetime\":8640,"
+  std::vector<double> numbers;
+  ASSERT_TRUE(MatchWithNumbers(
+      outcome.out,
+      "],\"report\":{\"length\":60,\"speed\":16,\"lifetime\":8640,"
       "\"guess_probability\":\"1E-7\",\"guess_bound\":\"1382400000000\","
-      "\"positions\":41,\"distinct\":41,\"p_max\":\\{\"numerator\":1,\"denominator\":21\\},"
-      "\"shannon_bits\":([-0-9.e]+),\"min_entropy_bits\":([-0-9.e]+),\"meets\":true,"
-      "\"margin_bits\":([-0-9.e]+),\"shortest_length\":10\\}\\}\n");
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(outcome.out, match, report)) << outcome.out;
-  EXPECT_NEAR(std::stod(match[1]), std::log2(42.0) - 2.0 / 42, 1e-12);
-  EXPECT_NEAR(std::stod(match[2]), std::log2(21.0), 1e-12);
-  EXPECT_NEAR(std::stod(match[3]), 60 * std::log2(21.0) - std::log2(138240e7), 1e-9);
+      "\"positions\":41,\"distinct\":41,\"p_max\":{\"numerator\":1,\"denominator\":21},"
+      "\"shannon_bits\":#,\"min_entropy_bits\":#,\"meets\":true,"
+      "\"margin_bits\":#,\"shortest_length\":10}}\n",
+      numbers))
+      << outcome.out;
+  ASSERT_EQ(numbers.size(), 3u);
+  EXPECT_NEAR(numbers[0], std::log2(42.0) - 2.0 / 42, 1e-12);
+  EXPECT_NEAR(numbers[1], std::log2(21.0), 1e-12);
+  EXPECT_NEAR(numbers[2], 60 * std::log2(21.0) - std::log2(138240e7), 1e-9);
 }
 
 TEST(RunCommandLine, JsonQuietAndJsonNulls) {
