@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -10,6 +11,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/char_sets.h"
 
@@ -239,17 +241,107 @@ TEST(JudgeStrength, CertainCharactersNeverMeet) {
   EXPECT_FALSE(verdict.shortest_length.has_value());
 }
 
-TEST(JudgeStrength, MostSkewedAlphabetIsStillDecidedExactly) {
-  // a then 1023 b: p_max = 1023/1025, so S needs about 30 000 characters; the boundary is found
-  // in integers of about 300 000 bits.
-  const std::u16string alphabet = u"a" + std::u16string(kMaxStrengthAlphabet - 1, u'b');
-  const Probability p = AnalyzeDraw(alphabet).most_likely;
-  ASSERT_EQ(p, (Probability{1023, 1025}));
-  const std::int64_t guesses = std::int64_t{1} << 62;
-  const std::int64_t shortest = *JudgeStrength(p, 0, guesses).shortest_length;
-  EXPECT_NEAR(static_cast<double>(shortest), (62 + std::log2(1e7)) / std::log2(1025.0 / 1023), 1.0);
-  EXPECT_TRUE(MeetsBound(p, shortest, guesses));
-  EXPECT_FALSE(MeetsBound(p, shortest - 1, guesses));
+// A natural number in 32-bit limbs, one factor at a time: the test's own, for powers too large
+// for 128 bits.
+class Natural32 {
+ public:
+  explicit Natural32(std::uint64_t value) {
+    for (; value > 0; value /= kBase) {
+      limbs_.push_back(static_cast<std::uint32_t>(value % kBase));
+    }
+  }
+  // Precondition: factor < 2^63.
+  Natural32 Times(std::uint64_t factor) const {
+    Natural32 product(0);
+    Wide carry = 0;
+    for (const std::uint32_t limb : limbs_) {
+      carry += static_cast<Wide>(limb) * factor;
+      product.limbs_.push_back(static_cast<std::uint32_t>(carry % kBase));
+      carry /= kBase;
+    }
+    for (; carry > 0; carry /= kBase) {
+      product.limbs_.push_back(static_cast<std::uint32_t>(carry % kBase));
+    }
+    return product;
+  }
+  // Precondition: base < 2^32. Three factors at a time while they fit in 32 bits.
+  static Natural32 Power(std::uint64_t base, std::int64_t exponent) {
+    Natural32 result(1);
+    const std::uint64_t cube = base * base * base;
+    for (; cube < kBase && exponent >= 3; exponent -= 3) {
+      result.MultiplySmall(cube);
+    }
+    for (; exponent > 0; --exponent) {
+      result.MultiplySmall(base);
+    }
+    return result;
+  }
+  friend bool operator<=(const Natural32& left, const Natural32& right) {
+    if (left.limbs_.size() != right.limbs_.size()) {
+      return left.limbs_.size() < right.limbs_.size();
+    }
+    return !std::lexicographical_compare(right.limbs_.rbegin(), right.limbs_.rend(),
+                                         left.limbs_.rbegin(), left.limbs_.rend());
+  }
+
+ private:
+  static constexpr std::uint64_t kBase = std::uint64_t{1} << 32;
+
+  // Precondition: factor < 2^32, so each step stays in 64 bits.
+  void MultiplySmall(std::uint64_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs_) {
+      carry += limb * factor;
+      limb = static_cast<std::uint32_t>(carry % kBase);
+      carry /= kBase;
+    }
+    if (carry > 0) {
+      limbs_.push_back(static_cast<std::uint32_t>(carry));
+    }
+  }
+
+  std::vector<std::uint32_t> limbs_;
+};
+
+TEST(JudgeStrength, SkewedAlphabetsAreDecidedExactlyInManyLimbs) {
+  // A character at all but one position: p_max close to 1, so S needs thousands of characters
+  // and the comparison near the boundary runs over integers of tens of thousands of bits.
+  const struct {
+    std::u16string alphabet;
+    Probability p;
+    std::int64_t length;
+  } cases[] = {
+      {u"a" + std::u16string(272, u'b'), {136, 137}, 8000},
+      {std::u16string(272, u'a') + u"b", {273, 274}, 12000},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(AnalyzeDraw(c.alphabet).most_likely, c.p);
+    SCOPED_TRACE(::testing::Message() << c.p.numerator << "/" << c.p.denominator);
+    const Natural32 space = Natural32::Power(c.p.denominator, c.length);
+    const Natural32 attack = Natural32::Power(c.p.numerator, c.length).Times(10'000'000);
+    const auto oracle = [&](std::int64_t guesses) {
+      return attack.Times(static_cast<std::uint64_t>(guesses)) <= space;
+    };
+    // The boundary to within a few guesses, then exactly by bisection on the oracle.
+    const long double bits = static_cast<long double>(c.length) *
+                                 (std::log2l(static_cast<long double>(c.p.denominator)) -
+                                  std::log2l(static_cast<long double>(c.p.numerator))) -
+                             std::log2l(1e7L);
+    ASSERT_LT(bits, 62);
+    const auto estimate = static_cast<std::int64_t>(std::exp2l(bits));
+    std::int64_t met = estimate - 4096;
+    std::int64_t missed = estimate + 4096;
+    ASSERT_TRUE(oracle(met));
+    ASSERT_FALSE(oracle(missed));
+    while (missed - met > 1) {
+      const std::int64_t middle = met + (missed - met) / 2;
+      (oracle(middle) ? met : missed) = middle;
+    }
+    EXPECT_TRUE(MeetsBound(c.p, c.length, met));
+    EXPECT_FALSE(MeetsBound(c.p, c.length, missed));
+    EXPECT_EQ(JudgeStrength(c.p, 0, met).shortest_length, c.length);
+    EXPECT_EQ(JudgeStrength(c.p, 0, missed).shortest_length, c.length + 1);
+  }
 }
 
 TEST(JudgeStrength, RefusesArgumentsOutOfRange) {
