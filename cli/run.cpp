@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <new>
 #include <string>
 
@@ -172,6 +173,9 @@ int RunCommandLine(std::span<const char* const> argv, RandomSource& source, Memo
     err << error.what() << '\n';
   } catch (const std::bad_alloc&) {
     err << "k3yz-cli: недостаточно памяти.\n";
+  } catch (const std::exception& error) {
+    // Nothing else is expected; it still ends as a failure with its message, not an abort.
+    err << "k3yz-cli: " << error.what() << '\n';
   }
   return kFailed;
 }
