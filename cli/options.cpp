@@ -15,13 +15,13 @@ namespace {
 
 enum class Name { kLength, kSpeed, kLifetime, kSets, kCount, kJson, kQuiet, kHelp, kVersion };
 
-struct OptionSpec {
+struct OptionEntry {
   std::string_view text;
   Name name;
   bool takes_value;
 };
 
-constexpr std::array<OptionSpec, 9> kOptions = {{
+constexpr std::array<OptionEntry, 9> kOptions = {{
     {"length", Name::kLength, true},
     {"speed", Name::kSpeed, true},
     {"lifetime", Name::kLifetime, true},
@@ -42,15 +42,15 @@ std::string Fault(const std::string& what) {
 }
 
 // The option that `name` spells in full or, failing that, is the only one to begin with.
-const OptionSpec* FindOption(std::string_view name, std::string& error) {
-  const OptionSpec* found = nullptr;
+const OptionEntry* FindOption(std::string_view name, std::string& error) {
+  const OptionEntry* found = nullptr;
   int prefixed = 0;
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.text == name) {
-      return &spec;
+  for (const OptionEntry& entry : kOptions) {
+    if (entry.text == name) {
+      return &entry;
     }
-    if (!name.empty() && spec.text.starts_with(name)) {
-      found = &spec;
+    if (!name.empty() && entry.text.starts_with(name)) {
+      found = &entry;
       ++prefixed;
     }
   }
@@ -99,9 +99,9 @@ bool ParseCount(std::string_view text, std::int64_t& count) {
 
 // Applies one option with its value; false when the reading stops here: a bad value (with
 // parsed.error set), --help or --version.
-bool Apply(const OptionSpec& spec, std::string_view value, ParsedCommandLine& parsed) {
+bool Apply(const OptionEntry& entry, std::string_view value, ParsedCommandLine& parsed) {
   CliOptions& options = parsed.options;
-  switch (spec.name) {
+  switch (entry.name) {
     case Name::kLength:
       options.length = value;
       return true;
@@ -163,29 +163,29 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
     const std::size_t equals = body.find('=');
     const std::string_view name = body.substr(0, equals);
     std::string error;
-    const OptionSpec* const spec = FindOption(name, error);
-    if (spec == nullptr) {
+    const OptionEntry* const entry = FindOption(name, error);
+    if (entry == nullptr) {
       parsed.error = error;
       return parsed;
     }
     std::string_view value;
     if (equals != std::string_view::npos) {
-      if (!spec->takes_value) {
+      if (!entry->takes_value) {
         parsed.error =
-            Fault("параметр " + Quoted("--" + std::string(spec->text)) + " не принимает значения");
+            Fault("параметр " + Quoted("--" + std::string(entry->text)) + " не принимает значения");
         return parsed;
       }
       value = body.substr(equals + 1);
-    } else if (spec->takes_value) {
+    } else if (entry->takes_value) {
       // As getopt does: the next argument is the value, even if it begins with a dash.
       if (i + 1 == arguments.size()) {
         parsed.error =
-            Fault("параметру " + Quoted("--" + std::string(spec->text)) + " нужно значение");
+            Fault("параметру " + Quoted("--" + std::string(entry->text)) + " нужно значение");
         return parsed;
       }
       value = arguments[++i];
     }
-    if (!Apply(*spec, value, parsed)) {
+    if (!Apply(*entry, value, parsed)) {
       return parsed;
     }
   }
