@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it with apt-get as a user would, runs the installed program on
-# a real X server (tests/x_server_test.sh), and removes the package again.
+# a real X server (tests/x_server_test.sh) and the command-line program once, and removes the
+# package again.
 # Usage: scripts/check_package.sh   (as root or with sudo; CI runs it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,10 +22,12 @@ fail() {
   echo "check_package: $*" >&2
   exit 1
 }
-for file in /usr/bin/k3yz /usr/share/applications/org.qu1x.k3yz.desktop \
+for file in /usr/bin/k3yz /usr/bin/k3yz-cli /usr/share/applications/org.qu1x.k3yz.desktop \
   /usr/share/metainfo/org.qu1x.k3yz.metainfo.xml \
   /usr/share/icons/hicolor/32x32/apps/org.qu1x.k3yz.png; do
   dpkg -S "$file" >/dev/null 2>&1 || fail "$file does not belong to $name"
 done
+password=$(/usr/bin/k3yz-cli --sets 7 --length 12 --quiet) || fail "the installed k3yz-cli failed"
+[[ $password =~ ^[0-9]{12}$ ]] || fail "the installed k3yz-cli printed '$password'"
 tests/x_server_test.sh /usr/bin/k3yz build/package/installed_screenshot.png || fail "the installed program failed"
-echo "check_package: $(basename "$deb") installs, and the installed program runs"
+echo "check_package: $(basename "$deb") installs, and the installed programs run"
