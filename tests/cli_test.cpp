@@ -16,10 +16,13 @@
 #include "core/char_sets.h"
 #include "core/generate_command.h"
 #include "core/password_drawing.h"
+#include "tests/fixed_gauge.h"
 #include "tests/seeded_source.h"
 
 namespace k3yz {
 namespace {
+
+using testing::FixedGauge;
 
 // The test's own UTF-8, for the Basic Multilingual Plane only (all the sets' characters).
 std::string Utf8Bmp(std::u16string_view text) {
@@ -179,16 +182,6 @@ TEST(ParseCommandLine, FirstOfHelpVersionOrFaultDecides) {
 
 // ---------------------------------------------------------------------------------------------
 // The program in process.
-
-// Reports as much memory as it is told.
-class FixedGauge : public MemoryGauge {
- public:
-  explicit FixedGauge(std::uint64_t bytes) : bytes_(bytes) {}
-  std::uint64_t AvailableBytes() override { return bytes_; }
-
- private:
-  std::uint64_t bytes_;
-};
 
 // Counts the words asked for; fails from the given call on.
 class CountingSource : public RandomSource {

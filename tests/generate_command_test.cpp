@@ -10,9 +10,12 @@
 
 #include "core/field_real.h"
 #include "core/password_drawing.h"
+#include "tests/fixed_gauge.h"
 
 namespace k3yz {
 namespace {
+
+using testing::FixedGauge;
 
 std::string Utf8(std::u16string_view text) {
   std::string out;
@@ -263,15 +266,6 @@ TEST_F(GenerateCommandTest, FailingRandomSourceLeavesTheCommandAfterItsEarlierSt
   EXPECT_EQ(values_.Password, u"");
   EXPECT_EQ(values_.Alphabet, u"1234567890");
 }
-
-class FixedGauge : public MemoryGauge {
- public:
-  explicit FixedGauge(std::uint64_t bytes) : bytes_(bytes) {}
-  std::uint64_t AvailableBytes() override { return bytes_; }
-
- private:
-  std::uint64_t bytes_;
-};
 
 class CountingSource : public RandomSource {
  public:

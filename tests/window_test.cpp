@@ -22,6 +22,7 @@
 #include "core/field_real.h"
 #include "core/generate_command.h"
 #include "core/memory_gauge.h"
+#include "tests/fixed_gauge.h"
 #include "tests/qt_test_support.h"
 #include "tests/seeded_source.h"
 #include "ui/Unit1.h"
@@ -35,6 +36,8 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace k3yz {
 namespace {
+
+using testing::FixedGauge;
 
 using namespace Qt::Literals::StringLiterals;
 using ::testing::AnyOf;
@@ -638,20 +641,6 @@ TEST_F(WindowTest, AnErrorBoxLeavesTheWindowUsable) {
   EXPECT_EQ(Text("Edit2").size(), 10);
   EXPECT_EQ(Text("Edit5"), u"1E-7"_s);
 }
-
-// "Available memory" as a test sets it; counts how often the command asks.
-class FixedGauge : public MemoryGauge {
- public:
-  explicit FixedGauge(std::uint64_t available) : available_(available) {}
-  std::uint64_t AvailableBytes() override {
-    ++asked;
-    return available_;
-  }
-  int asked = 0;
-
- private:
-  std::uint64_t available_;
-};
 
 TEST_F(WindowTest, ALengthThatDoesNotFitIsRefusedBeforeTheDraw) {
   constexpr std::int64_t kLong = 5'000'000;  // 20 MB: long enough for the gauge to be asked
