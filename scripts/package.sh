@@ -3,7 +3,8 @@
 # Usage: scripts/package.sh   (the package lands in build/package/, its path is printed last)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh package
-scripts/build.sh package
-cpack --preset package >/dev/null
+# Everything but the package's path goes to standard error, so that callers can take the path.
+scripts/setup.sh package >&2
+scripts/build.sh package >&2
+cpack --preset package >&2
 ls -1 "$PWD"/build/package/*.deb

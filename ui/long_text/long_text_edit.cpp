@@ -462,7 +462,10 @@ void TLongTextEdit::announceCaret(qsizetype oldCursor, qsizetype oldAnchor) cons
     QAccessible::updateAccessibility(&event);
   }
   const bool wasSelected = oldAnchor != oldCursor;
-  const auto range = [](qsizetype a, qsizetype b) { return std::minmax(a, b); };
+  // By value: std::minmax hands back references to its arguments, here the lambda's own.
+  const auto range = [](qsizetype a, qsizetype b) {
+    return std::pair<qsizetype, qsizetype>(std::minmax(a, b));
+  };
   if ((wasSelected || hasSelectedText()) &&
       range(oldAnchor, oldCursor) != range(anchor_, cursor_)) {
     const auto [start, end] = hasSelectedText() ? range(anchor_, cursor_) : range(cursor_, cursor_);
