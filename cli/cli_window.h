@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +28,15 @@ class CliWindow final : public CommandWindow {
   // The messages shown so far, in order.
   const std::vector<std::u16string>& messages() const { return messages_; }
   // What the probability field (Edit5) and the S field (Edit6) show.
-  const std::u16string& probability_text() const { return edit5_; }
-  const std::u16string& bound_text() const { return edit6_; }
+  const std::u16string& probability_text() const { return Slot(Field::Edit5); }
+  const std::u16string& bound_text() const { return Slot(Field::Edit6); }
 
  private:
-  std::u16string edit1_, edit3_, edit4_, edit5_, edit6_;
+  std::u16string& Slot(Field field) { return texts_[static_cast<std::size_t>(field)]; }
+  const std::u16string& Slot(Field field) const { return texts_[static_cast<std::size_t>(field)]; }
+
+  // Indexed by Field; Edit2's entry stays empty.
+  std::array<std::u16string, 6> texts_;
   SetTable<bool> ticked_;
   std::vector<std::u16string> messages_;
 };
