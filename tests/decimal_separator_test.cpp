@@ -15,14 +15,9 @@
 
 #include "core/extended_real.h"
 #include "core/field_real.h"
+#include "tests/locale_path_leak.h"
 
 extern char** environ;
-
-// glibc's newlocale never frees its copy of LOCPATH (locale_path in newlocale.c), and these
-// tests set LOCPATH; LeakSanitizer, when present, is told of that allocation and no other.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:__argz_add_sep\nleak:__argz_create_sep\n";
-}
 
 namespace k3yz {
 namespace {

@@ -23,16 +23,11 @@
 #include "core/generate_command.h"
 #include "core/memory_gauge.h"
 #include "tests/fixed_gauge.h"
+#include "tests/locale_path_leak.h"
 #include "tests/qt_test_support.h"
 #include "tests/seeded_source.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
-
-// glibc's newlocale keeps the search path it builds from LOCPATH (one small block per call):
-// not ours to free, so LeakSanitizer is told to pass over it.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:__argz_add_sep\n";
-}
 
 namespace k3yz {
 namespace {
