@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the named purposes, and nothing else.
-# Usage: scripts/setup.sh [window] [test] [bench] [fuzz] [package]
+# Usage: scripts/setup.sh [window] [test] [bench] [fuzz] [package] [package-check] [fresh]
 set -euo pipefail
 
 build=(cmake g++ ninja-build qt6-base-dev fonts-dejavu-core fonts-liberation2)
 declare -A extra=(
   [window]=""
   [test]="libgtest-dev libgmock-dev locales xvfb xauth openbox x11-utils xdotool imagemagick desktop-file-utils appstream"
-  [bench]="libbenchmark-dev"
+  [bench]="libbenchmark-dev xvfb xauth time"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file"
+  [package-check]="lintian man-db"
+  [fresh]="debootstrap debian-archive-keyring git"
 )
 
 wanted=("${build[@]}")
 for purpose in "$@"; do
   if [[ ! -v extra[$purpose] ]]; then
-    echo "setup.sh: unknown purpose '$purpose' (window, test, bench, fuzz, package)" >&2
+    echo "setup.sh: unknown purpose '$purpose' (${!extra[*]})" >&2
     exit 2
   fi
   read -r -a more <<<"${extra[$purpose]}"
@@ -31,10 +33,9 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 echo "Installing: ${missing[*]}"
-as_root=()
-if [[ $(id -u) -ne 0 ]]; then
-  as_root=(sudo)
-fi
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
-  "${missing[@]}"
+as_root=("$(dirname "$0")/as_root.sh")
+# Waits for another apt-get or dpkg to finish rather than failing on its lock.
+wait_for_lock=(-o DPkg::Lock::Timeout=600)
+"${as_root[@]}" apt-get "${wait_for_lock[@]}" update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y -qq \
+  --no-install-recommends "${missing[@]}"
