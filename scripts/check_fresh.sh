@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Runs the README's test command and the sanitizer run where nothing is installed beforehand: in a
+# minimal Debian 12 root made here (debootstrap --variant=minbase bookworm, from this machine's
+# apt sources), holding a clean clone of the committed HEAD, as root with CI=true and no display.
+# Whatever the tests need and the project's scripts do not install fails here, even when this
+# machine happens to have it.
+# Usage: scripts/check_fresh.sh [COMMAND]   (needs root; COMMAND runs in the clone, by default
+#        'scripts/test.sh && scripts/test.sh asan')
+# The minimal root is made once and kept as a tarball in K3YZ_FRESH_CACHE (default build/fresh/),
+# then every run starts from it; the run's whole log is build/fresh/run.log.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+command=${1:-'scripts/test.sh && scripts/test.sh asan'}
+if [[ $(id -u) -ne 0 ]]; then
+  exec scripts/as_root.sh "$0" "$@"  # debootstrap, mount and chroot need root
+fi
+git rev-parse --verify -q HEAD >/dev/null || { echo "check_fresh: $PWD is no git clone" >&2; exit 2; }
+scripts/setup.sh fresh
+
+work=$PWD/build/fresh
+cache=${K3YZ_FRESH_CACHE:-$work}
+root=$work/root
+tarball=$cache/bookworm-minbase.tar
+log=$work/run.log
+mkdir -p "$work" "$cache"
+
+# This machine's apt sources: its mirror for debootstrap, and the files themselves for the root.
+sources=(/etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list /etc/apt/sources.list)
+mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+[[ -n $mirror ]] || mirror=$(awk '/^deb / { print $2; exit }' /etc/apt/sources.list 2>/dev/null || true)
+[[ -n $mirror ]] || mirror=http://deb.debian.org/debian
+
+mounts=(proc sys dev)
+unmount() {
+  local m
+  for m in "${mounts[@]}"; do
+    umount "$root/$m" 2>/dev/null || true
+  done
+}
+# Never remove the root while one of the machine's own trees is still mounted in it.
+remove_root() {
+  unmount
+  local m
+  for m in "${mounts[@]}"; do
+    if mountpoint -q "$root/$m"; then
+      echo "check_fresh: $root/$m is still mounted; $root is left in place" >&2
+      return 1
+    fi
+  done
+  rm -rf --one-file-system "$root"
+}
+trap remove_root EXIT
+
+remove_root
+if [[ ! -f $tarball ]]; then
+  echo "check_fresh: debootstrap --variant=minbase bookworm from $mirror"
+  debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+    { tail -n 5 "$work/debootstrap.log" >&2; exit 2; }
+  tar -C "$root" -cf "$tarball.new" . && mv "$tarball.new" "$tarball"
+else
+  echo "check_fresh: the minimal root from $tarball"
+  mkdir -p "$root" && tar -C "$root" -xf "$tarball"
+fi
+rm -f "$root"/etc/apt/sources.list "$root"/etc/apt/sources.list.d/*
+for file in "${sources[@]}"; do
+  if [[ -f $file ]]; then
+    cp "$file" "$root${file%/*}/"
+  fi
+done
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+git clone -q "$PWD" "$root/home/user/project"
+git -C "$root/home/user/project" log -1 --format='check_fresh: testing %h %s'
+for m in "${mounts[@]}"; do
+  mount --bind "/$m" "$root/$m"
+done
+
+echo "check_fresh: $command (log: $log)"
+status=0
+chroot "$root" /usr/bin/env -i HOME=/root CI=true \
+  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  bash -c "cd /home/user/project && $command" >"$log" 2>&1 || status=$?
+# ctest's summaries, so that a caller can count the tests run here; and the end of the log.
+grep -E 'tests passed, [0-9]+ tests failed out of|^The following tests FAILED|\(Failed\)|\(Timeout\)' "$log" || true
+if ((status != 0)); then
+  tail -n 40 "$log" | grep -v 'tests failed out of' || true
+fi
+echo "check_fresh: '$command' exited $status in a fresh Debian 12 root"
+exit "$status"
