@@ -23,6 +23,8 @@ root=$work/root
 tarball=$cache/bookworm-minbase.tar
 log=$work/run.log
 mkdir -p "$work" "$cache"
+exec 9>"$work/lock"
+flock -n 9 || { echo "check_fresh: another check_fresh.sh runs in $work" >&2; exit 2; }
 
 # This machine's apt sources: its mirror for debootstrap, and the files themselves for the root.
 sources=(/etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list /etc/apt/sources.list)
