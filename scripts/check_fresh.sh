@@ -32,11 +32,11 @@ mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/*.sources 2>/
 [[ -n $mirror ]] || mirror=$(awk '/^deb / { print $2; exit }' /etc/apt/sources.list 2>/dev/null || true)
 [[ -n $mirror ]] || mirror=http://deb.debian.org/debian
 
-mounts=(proc sys dev)
+mounts=(proc sys dev dev/pts)  # in this order, and unmounted in the reverse one
 unmount() {
-  local m
-  for m in "${mounts[@]}"; do
-    umount "$root/$m" 2>/dev/null || true
+  local i
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+    umount "$root/${mounts[i]}" 2>/dev/null || true
   done
 }
 # Never remove the root while one of the machine's own trees is still mounted in it.
