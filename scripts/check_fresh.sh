@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 command=${1:-'scripts/test.sh && scripts/test.sh asan'}
 if [[ $(id -u) -ne 0 ]]; then
-  exec scripts/as_root.sh "$0" "$@"  # debootstrap, mount and chroot need root
+  exec scripts/as_root.sh "$PWD/scripts/check_fresh.sh" "$@"  # debootstrap, mount, chroot need root
 fi
 git rev-parse --verify -q HEAD >/dev/null || { echo "check_fresh: $PWD is no git clone" >&2; exit 2; }
 scripts/setup.sh fresh
