@@ -23,36 +23,15 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kBadInput = 2;
 
-// Thrown into a press that has shown a message, at its first reach for randomness or memory.
-struct BadInputStop {};
-
-// Bad input prints no password, so the press draws none: the window would still draw one after
-// a rejected speed or lifetime, which here would only cost time and memory.
-class DrawGuard final : public RandomSource, public MemoryGauge {
- public:
-  DrawGuard(const CliWindow& window, RandomSource& source, MemoryGauge& memory)
-      : window_(window), source_(source), memory_(memory) {}
-
-  void Fill(std::span<std::uint64_t> words) override {
-    StopIfMessageShown();
-    source_.Fill(words);
+// Whether everything written to `out` has gone out; says so on `err` when not.
+bool Flushed(std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (!out) {
+    err << "k3yz-cli: не удалось записать вывод.\n";
+    return false;
   }
-  std::uint64_t AvailableBytes() override {
-    StopIfMessageShown();
-    return memory_.AvailableBytes();
-  }
-
- private:
-  void StopIfMessageShown() const {
-    if (!window_.messages().empty()) {
-      throw BadInputStop{};
-    }
-  }
-
-  const CliWindow& window_;
-  RandomSource& source_;
-  MemoryGauge& memory_;
-};
+  return true;
+}
 
 // The working password is wiped however the run ends.
 class PasswordWiper {
@@ -66,16 +45,16 @@ class PasswordWiper {
   std::u16string& password_;
 };
 
-int ReportMessages(const CliWindow& window, std::ostream& err) {
+void ReportMessages(const CliWindow& window, std::ostream& err) {
   for (const std::u16string& message : window.messages()) {
     std::string line;
     AppendUtf8(message, line);
     err << line << '\n';
   }
-  return kBadInput;
 }
 
-StrengthReport MakeReport(const WorkingValues& values, const CliWindow& window) {
+StrengthReport MakeReport(const WorkingValues& values, const CliWindow& window,
+                          std::int64_t guesses) {
   StrengthReport report;
   report.length = values.PassLength;
   report.speed = values.GuessSpeed;
@@ -85,12 +64,13 @@ StrengthReport MakeReport(const WorkingValues& values, const CliWindow& window) 
   report.draw = AnalyzeDraw(values.Alphabet);
   // A length of 0 or less draws the empty password: that is the one judged.
   const std::int64_t drawn = std::max<std::int32_t>(values.PassLength, 0);
-  const std::int64_t guesses = std::int64_t{values.GuessSpeed} * values.PassLifetime;
   report.verdict = JudgeStrength(report.draw.most_likely, drawn, guesses);
   return report;
 }
 
-// Presses the generate button `count` times, writing each password as soon as it is drawn.
+// The press of the window, with the fields read once and `count` passwords drawn, each written
+// as soon as it is drawn. Bad input draws nothing: the window would still draw after a rejected
+// speed or lifetime, which here would only cost time and memory.
 int Generate(const CliOptions& options, RandomSource& source, MemoryGauge& memory,
              std::ostream& out, std::ostream& err) {
   WorkingValues values;
@@ -102,48 +82,43 @@ int Generate(const CliOptions& options, RandomSource& source, MemoryGauge& memor
   }
   CliWindow window(Utf8ToUtf16(options.length), Utf8ToUtf16(options.speed),
                    Utf8ToUtf16(options.lifetime), options.sets);
-  DrawGuard guard(window, source, memory);
   PasswordWiper wiper(values.Password);
 
-  try {
-    for (std::int64_t n = 0; n < options.count; ++n) {
-      GenerateCommand(window, values, guard, guard);
-      // Every press reads the same texts, so only the first can show a message.
-      if (!window.messages().empty()) {
-        return ReportMessages(window, err);
-      }
-      if (options.json) {
-        out << (n == 0 ? "{\"passwords\":[\"" : ",\"");
-      }
-      WriteUtf8(out, values.Password, options.json);
-      out << (options.json ? "\"" : "\n");
-      WipeText(values.Password);
-      if (!out) {
-        break;
-      }
-    }
-  } catch (const BadInputStop&) {
-    return ReportMessages(window, err);
+  ResetPress(window, values);
+  if (ReadFieldsAndShowMessages(window, values).any()) {
+    ReportMessages(window, err);
+    return kBadInput;
   }
+  AssemblePressAlphabet(values);
+  // The password is written out slice by slice: no copy of it is kept.
+  CheckPasswordFits(values, memory, 0);
+  for (std::int64_t n = 0; n < options.count; ++n) {
+    DrawAndShowPassword(window, values, source);
+    if (options.json) {
+      out << (n == 0 ? "{\"passwords\":[\"" : ",\"");
+    }
+    WriteUtf8(out, values.Password, options.json);
+    out << (options.json ? "\"" : "\n");
+    WipeText(values.Password);
+    if (!out) {
+      break;
+    }
+  }
+  const std::int64_t guesses = ShowProbabilityAndBound(window, values);
 
   if (options.json) {
     out << ']';
     if (!options.quiet) {
       std::string report = ",\"report\":";
-      AppendJsonReport(MakeReport(values, window), report);
+      AppendJsonReport(MakeReport(values, window, guesses), report);
       out << report;
     }
     out << "}\n";
   } else if (!options.quiet) {
     out << '\n';
-    WriteTextReport(out, MakeReport(values, window), DecimalSeparator());
+    WriteTextReport(out, MakeReport(values, window, guesses), DecimalSeparator());
   }
-  out.flush();
-  if (!out) {
-    err << "k3yz-cli: не удалось записать вывод.\n";
-    return kFailed;
-  }
-  return kDone;
+  return Flushed(out, err) ? kDone : kFailed;
 }
 
 }  // namespace
@@ -158,10 +133,10 @@ int RunCommandLine(std::span<const char* const> argv, RandomSource& source, Memo
   switch (parsed.action) {
     case CliAction::kHelp:
       out << kHelpText;
-      return out.flush() ? kDone : kFailed;
+      return Flushed(out, err) ? kDone : kFailed;
     case CliAction::kVersion:
       out << kVersionText;
-      return out.flush() ? kDone : kFailed;
+      return Flushed(out, err) ? kDone : kFailed;
     case CliAction::kRun:
       break;
   }

@@ -71,9 +71,18 @@ if [[ -n $locales && -d $locales/ru_RU.UTF-8 ]]; then
     fail "comma separator: '$out'"
 fi
 
-# A closed standard output is a failure, not success.
-"$cli" --sets 7 >&- 2>"$work/err"
-status=$?
-[[ $status == 1 ]] || fail "closed stdout: $status '$(<"$work/err")'"
+# A closed or full standard output is a failure, not success, for every kind of output.
+for arguments in "--sets 7" "--help" "--version"; do
+  # shellcheck disable=SC2086
+  "$cli" $arguments >&- 2>"$work/err"
+  status=$?
+  [[ $status == 1 ]] || fail "closed stdout, $arguments: $status '$(<"$work/err")'"
+  if [[ -w /dev/full ]]; then
+    # shellcheck disable=SC2086
+    "$cli" $arguments >/dev/full 2>"$work/err"
+    status=$?
+    [[ $status == 1 ]] || fail "full stdout, $arguments: $status '$(<"$work/err")'"
+  fi
+done
 
 exit $((failures > 0))

@@ -659,20 +659,25 @@ TEST(RunCommandLine, FailuresThatAreNotBadInputExitWithOne) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err,
-              "Недостаточно памяти для пароля длиной 100000000 символов: нужно 381 МиБ, "
+              "Недостаточно памяти для пароля длиной 100000000 символов: нужно 190 МиБ, "
               "доступно 1 МиБ.\n");
     EXPECT_EQ(source.calls, 0);
   }
 }
 
 TEST(RunCommandLine, OutputFailureExitsWithOne) {
-  testing::SeededSource source(kSeed);
-  FixedGauge gauge(std::numeric_limits<std::uint64_t>::max());
-  std::ostringstream out, err;
-  out.setstate(std::ios::badbit);
-  const std::vector<const char*> arguments = {"k3yz-cli", "--sets", "7"};
-  EXPECT_EQ(RunCommandLine(arguments, source, gauge, out, err), 1);
-  EXPECT_EQ(err.str(), "k3yz-cli: не удалось записать вывод.\n");
+  const std::vector<const char*> cases[] = {{"--sets", "7"}, {"--help"}, {"--version"}};
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(arguments[0]);
+    std::vector<const char*> argv = {"k3yz-cli"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    testing::SeededSource source(kSeed);
+    FixedGauge gauge(std::numeric_limits<std::uint64_t>::max());
+    std::ostringstream out, err;
+    out.setstate(std::ios::badbit);
+    EXPECT_EQ(RunCommandLine(argv, source, gauge, out, err), 1);
+    EXPECT_EQ(err.str(), "k3yz-cli: не удалось записать вывод.\n");
+  }
 }
 
 TEST(RunCommandLine, LongPasswordsArePrintedWhole) {
