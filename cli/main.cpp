@@ -2,12 +2,15 @@
 #include <span>
 
 #include "cli/run.h"
+#include "cli/translation.h"
 #include "core/field_real.h"
 #include "core/memory_gauge.h"
 #include "core/random_source.h"
 
 int main(int argc, char* argv[]) {
-  // The locale's separator for S, as the window loads it before anything is shown.
+  // The user's language for the program's own texts, and the locale's separator for the
+  // report, as the window loads it before anything is shown.
+  k3yz::LoadTranslations();
   k3yz::LoadDecimalSeparator();
   // A buffer of cout's own: passwords go out in large writes.
   std::ios::sync_with_stdio(false);

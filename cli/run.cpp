@@ -8,8 +8,10 @@
 
 #include "cli/cli_window.h"
 #include "cli/help.h"
+#include "cli/look_alikes.h"
 #include "cli/options.h"
 #include "cli/report.h"
+#include "cli/translation.h"
 #include "cli/utf8.h"
 #include "core/field_real.h"
 #include "core/generate_command.h"
@@ -17,17 +19,25 @@
 #include "core/strength.h"
 
 namespace k3yz {
+
+// The window's two messages in English; their Russian translations are the window's texts.
+const char* const kInputMessageText =
+    N_("An incorrect value was entered for the number of characters in the password, or for "
+       "the speed at which an attacker tries passwords.");
+const char* const kAlphabetMessageText = N_("The password alphabet has not been set.");
+
 namespace {
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kBadInput = 2;
+constexpr int kBoundNotMet = 3;
 
 // Whether everything written to `out` has gone out; says so on `err` when not.
 bool Flushed(std::ostream& out, std::ostream& err) {
   out.flush();
   if (!out) {
-    err << "k3yz-cli: не удалось записать вывод.\n";
+    err << Tr("k3yz-cli: cannot write the output") << '\n';
     return false;
   }
   return true;
@@ -45,22 +55,13 @@ class PasswordWiper {
   std::u16string& password_;
 };
 
-void ReportMessages(const CliWindow& window, std::ostream& err) {
-  for (const std::u16string& message : window.messages()) {
-    std::string line;
-    AppendUtf8(message, line);
-    err << line << '\n';
-  }
-}
-
-StrengthReport MakeReport(const WorkingValues& values, const CliWindow& window,
-                          std::int64_t guesses) {
+StrengthReport MakeReport(const WorkingValues& values, std::int64_t guesses) {
   StrengthReport report;
   report.length = values.PassLength;
   report.speed = values.GuessSpeed;
   report.lifetime = values.PassLifetime;
-  report.probability_text = window.probability_text();
-  report.bound_text = window.bound_text();
+  report.probability = GuessProbability;
+  report.bound = values.GuessBound;
   report.draw = AnalyzeDraw(values.Alphabet);
   // A length of 0 or less draws the empty password: that is the one judged.
   const std::int64_t drawn = std::max<std::int32_t>(values.PassLength, 0);
@@ -85,11 +86,20 @@ int Generate(const CliOptions& options, RandomSource& source, MemoryGauge& memor
   PasswordWiper wiper(values.Password);
 
   ResetPress(window, values);
-  if (ReadFieldsAndShowMessages(window, values).any()) {
-    ReportMessages(window, err);
+  const PressMessages shown = ReadFieldsAndShowMessages(window, values);
+  if (shown.any()) {
+    if (shown.input) {
+      err << Tr(kInputMessageText) << '\n';
+    }
+    if (shown.alphabet) {
+      err << Tr(kAlphabetMessageText) << '\n';
+    }
     return kBadInput;
   }
   AssemblePressAlphabet(values);
+  if (options.exclude_similar) {
+    ExcludeLookAlikes(values.Alphabet);
+  }
   // The password is written out slice by slice: no copy of it is kept.
   CheckPasswordFits(values, memory, 0);
   for (std::int64_t n = 0; n < options.count; ++n) {
@@ -106,36 +116,40 @@ int Generate(const CliOptions& options, RandomSource& source, MemoryGauge& memor
   }
   const std::int64_t guesses = ShowProbabilityAndBound(window, values);
 
+  const StrengthReport report = MakeReport(values, guesses);
   if (options.json) {
-    out << ']';
-    if (!options.quiet) {
-      std::string report = ",\"report\":";
-      AppendJsonReport(MakeReport(values, window, guesses), report);
-      out << report;
-    }
-    out << "}\n";
-  } else if (!options.quiet) {
+    std::string text = "],\"report\":";
+    AppendJsonReport(report, text);
+    out << text << "}\n";
+  } else if (options.report) {
     out << '\n';
-    WriteTextReport(out, MakeReport(values, window, guesses), DecimalSeparator());
+    WriteTextReport(out, report, DecimalSeparator());
   }
-  return Flushed(out, err) ? kDone : kFailed;
+  if (!Flushed(out, err)) {
+    return kFailed;
+  }
+  if (options.check && !report.verdict.meets) {
+    err << ShortfallLine(report.verdict, DecimalSeparator());
+    return kBoundNotMet;
+  }
+  return kDone;
 }
 
 }  // namespace
 
 int RunCommandLine(std::span<const char* const> argv, RandomSource& source, MemoryGauge& memory,
                    std::ostream& out, std::ostream& err) {
-  const ParsedCommandLine parsed = ParseCommandLine(argv.empty() ? argv : argv.subspan(1));
+  const ParsedCommandLine parsed = ParseCommandLine(argv);
   if (parsed.error) {
-    err << *parsed.error << '\n' << kUsageLine << '\n';
+    err << *parsed.error << '\n' << Tr("Try 'k3yz-cli --help'.") << '\n';
     return kBadInput;
   }
   switch (parsed.action) {
     case CliAction::kHelp:
-      out << kHelpText;
+      out << HelpText();
       return Flushed(out, err) ? kDone : kFailed;
     case CliAction::kVersion:
-      out << kVersionText;
+      out << VersionText();
       return Flushed(out, err) ? kDone : kFailed;
     case CliAction::kRun:
       break;
@@ -143,11 +157,20 @@ int RunCommandLine(std::span<const char* const> argv, RandomSource& source, Memo
   try {
     return Generate(parsed.options, source, memory, out, err);
   } catch (const PasswordMemoryError& error) {
-    err << error.what() << '\n';
+    const std::string length = std::to_string(error.length());
+    if (error.needed() != 0) {
+      err << Format(
+          Tr("k3yz-cli: not enough memory for a password of %s characters: %s MiB "
+             "needed, %s MiB available"),
+          {length, std::to_string(error.needed() >> 20), std::to_string(error.available() >> 20)});
+    } else {
+      err << Format(Tr("k3yz-cli: not enough memory for a password of %s characters"), {length});
+    }
+    err << '\n';
   } catch (const RandomSourceError& error) {
     err << error.what() << '\n';
   } catch (const std::bad_alloc&) {
-    err << "k3yz-cli: недостаточно памяти.\n";
+    err << Tr("k3yz-cli: out of memory") << '\n';
   } catch (const std::exception& error) {
     // Nothing else is expected; it still ends as a failure with its message, not an abort.
     err << "k3yz-cli: " << error.what() << '\n';
