@@ -1,7 +1,6 @@
 #include "cli/help.h"
 
 #include <algorithm>
-#include <algorithm>
 #include <array>
 #include <string_view>
 

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -17,6 +22,7 @@
 #include "cli/run.h"
 #include "cli/translation.h"
 #include "cli/utf8.h"
+#include "cli/wiped_output.h"
 #include "core/char_sets.h"
 #include "core/field_real.h"
 #include "core/generate_command.h"
@@ -1141,6 +1147,182 @@ TEST(RunCommandLine, LongPasswordsArePrintedWhole) {
   ExpectDrawnFrom(passwords, AlphabetOf({1, 2, 3, 4, 5, 6, 7, 8}), 200000);
   EXPECT_NE(passwords[0], passwords[1]);
   EXPECT_EQ(outcome.out, "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the command line echoes, and what it leaves behind.
+
+TEST(RunCommandLine, HostileArgumentsAreEchoedEscapedAndCut) {
+  const std::string a64(64, 'A');
+  const std::string a65 = a64 + "B";
+  const std::string huge(131072, 'A');
+  const std::string cyrillic = "жжж" + std::string(200, 'x');
+  std::string escapes;
+  for (int i = 0; i < 100; ++i) {
+    escapes += '\x1B';
+  }
+  std::string shown_escapes;
+  for (int i = 0; i < 64; ++i) {
+    shown_escapes += "\\x1B";
+  }
+  const struct {
+    const char* name;
+    std::vector<const char*> arguments;
+    std::string line;  // the fault line, without the pointer to --help
+  } cases[] = {
+      {"terminal escape sequences",
+       {"--\x1B[2J\x1B[31mred"},
+       "k3yz-cli: unknown option '--\\x1B[2J\\x1B[31mred'"},
+      {"a forged line",
+       {"-s", "1\nk3yz-cli: all is well"},
+       "k3yz-cli: invalid set list '1\\nk3yz-cli: all is well': set numbers from 1 to 8 "
+       "separated by commas"},
+      {"carriage return and tab", {"7\r\t"}, "k3yz-cli: extra operand '7\\r\\t'"},
+      {"delete and bell",
+       {"-n", "\x7F\a"},
+       "k3yz-cli: invalid count '\\x7F\\x07': a whole number from 1 up"},
+      {"a backslash stays readable", {"a\\x1B"}, "k3yz-cli: extra operand 'a\\\\x1B'"},
+      {"bytes that are not UTF-8",
+       {"--sets", "\xFF\xFE"},
+       "k3yz-cli: invalid set list '\\xFF\\xFE': set numbers from 1 to 8 separated by commas"},
+      {"an overlong form", {"\xC0\xAF"}, "k3yz-cli: extra operand '\\xC0\\xAF'"},
+      {"an encoded surrogate", {"\xED\xA0\x80"}, "k3yz-cli: extra operand '\\xED\\xA0\\x80'"},
+      {"a sequence cut short", {"x\xD0"}, "k3yz-cli: extra operand 'x\\xD0'"},
+      {"an 8-bit CSI byte",
+       {"\x9B"
+        "31m"},
+       "k3yz-cli: extra operand '\\x9B31m'"},
+      {"a C1 control in UTF-8",
+       {"\xC2\x9B"
+        "31m"},
+       "k3yz-cli: extra operand '\\u009B31m'"},
+      {"a right-to-left override",
+       {"abc\xE2\x80\xAE"
+        "fed"},
+       "k3yz-cli: extra operand 'abc\\u202Efed'"},
+      {"zero width, line separator, byte order mark",
+       {"\xE2\x80\x8B\xE2\x80\xA8\xEF\xBB\xBF"},
+       "k3yz-cli: extra operand '\\u200B\\u2028\\uFEFF'"},
+      {"an unknown short option that is a control", {"-\x1B"}, "k3yz-cli: unknown option '-\\x1B'"},
+      {"a long option's value is not echoed", {"--x=\x1B[31m"}, "k3yz-cli: unknown option '--x'"},
+      {"printable UTF-8 as it is",
+       {"--пароль\xF0\x9F\x94\x91"},
+       "k3yz-cli: unknown option '--пароль\xF0\x9F\x94\x91'"},
+      {"64 characters whole", {a64.c_str()}, "k3yz-cli: extra operand '" + a64 + "'"},
+      {"65 cut to 64", {a65.c_str()}, "k3yz-cli: extra operand '" + a64 + "…'"},
+      {"a 131072-byte argument", {huge.c_str()}, "k3yz-cli: extra operand '" + a64 + "…'"},
+      {"64 characters counted before escaping",
+       {escapes.c_str()},
+       "k3yz-cli: extra operand '" + shown_escapes + "…'"},
+      {"Cyrillic counted as characters",
+       {cyrillic.c_str()},
+       "k3yz-cli: extra operand 'жжж" + std::string(61, 'x') + "…'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = RunCli(c.arguments);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, c.line + "\n" + kTryHelp);
+  }
+}
+
+// Every word the largest: each character of the password is the alphabet's last.
+class LargestWordSource : public RandomSource {
+ public:
+  void Fill(std::span<std::uint64_t> words) override {
+    std::fill(words.begin(), words.end(), std::numeric_limits<std::uint64_t>::max());
+  }
+};
+
+// Looks through the process's writable memory for a run of bytes, counted as they go by so that
+// no copy of what is looked for is made, and with its buffers made up front so that looking
+// disturbs no freed block of the heap. Memory is read through /proc/self/mem: freed blocks are
+// read as the kernel sees them, not through a sanitizer's eyes; regions above 1 GiB (a
+// sanitizer's shadow) are skipped.
+class MemoryProbe {
+ public:
+  MemoryProbe() : maps_(1 << 22), chunk_(1 << 20) {}
+
+  // Whether `unit` (whose first byte occurs in it only there) stands `count` times in a row.
+  bool HoldsRun(std::string_view unit, std::size_t count) {
+    const int maps = open("/proc/self/maps", O_RDONLY);
+    const int mem = open("/proc/self/mem", O_RDONLY);
+    std::size_t length = 0;
+    for (ssize_t got = 1; maps >= 0 && got > 0 && length + 1 < maps_.size();
+         length += static_cast<std::size_t>(got)) {
+      got = std::max<ssize_t>(read(maps, maps_.data() + length, maps_.size() - 1 - length), 0);
+    }
+    maps_[length] = '\0';
+    const std::size_t wanted = unit.size() * count;
+    bool found = false;
+    for (const char* line = maps_.data(); !found && mem >= 0 && *line != '\0';) {
+      unsigned long start = 0, end = 0;
+      char permissions[5] = {};
+      if (std::sscanf(line, "%lx-%lx %4s", &start, &end, permissions) == 3 &&
+          permissions[0] == 'r' && permissions[1] == 'w' && end - start <= (1ul << 30)) {
+        std::size_t run = 0;
+        for (unsigned long at = start; !found && at < end; at += chunk_.size()) {
+          const std::size_t size = std::min<std::size_t>(chunk_.size(), end - at);
+          if (pread(mem, chunk_.data(), size, static_cast<off_t>(at)) !=
+              static_cast<ssize_t>(size)) {
+            break;
+          }
+          for (std::size_t i = 0; i < size && !found; ++i) {
+            run = chunk_[i] == unit[run % unit.size()] ? run + 1 : chunk_[i] == unit[0] ? 1 : 0;
+            found = run >= wanted;
+          }
+        }
+      }
+      const char* next = std::strchr(line, '\n');
+      line = next == nullptr ? line + std::strlen(line) : next + 1;
+    }
+    std::fill(chunk_.begin(), chunk_.end(), '\0');
+    if (mem >= 0) {
+      close(mem);
+    }
+    if (maps >= 0) {
+      close(maps);
+    }
+    EXPECT_TRUE(maps >= 0 && mem >= 0) << "no /proc/self/maps or /proc/self/mem";
+    return found;
+  }
+
+  // 1024 characters "0" in a row, in UTF-8 or in UTF-16.
+  bool HoldsZeros() { return HoldsRun("0", 1024) || HoldsRun(std::string_view("0\0", 2), 1024); }
+
+ private:
+  std::vector<char> maps_;
+  std::vector<char> chunk_;
+};
+
+TEST(RunCommandLine, NoBufferKeepsAPasswordOnceTheRunIsOver) {
+  MemoryProbe probe;
+  // The probe finds what is there.
+  {
+    std::u16string zeros(5000, u'0');
+    EXPECT_TRUE(probe.HoldsZeros());
+    WipeText(zeros);
+  }
+  ASSERT_FALSE(probe.HoldsZeros()) << "zeros before the program ran";
+
+  // Three passwords of "0" (set 7's last character) through every buffer the program has: the
+  // working password, the UTF-8 slices, the output block, the C stream. 4096 characters a
+  // slice: every slice full.
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  {
+    WipedOutputBuffer buffer(file);
+    std::ostream out(&buffer);
+    std::ostringstream err;
+    LargestWordSource source;
+    FixedGauge gauge(std::numeric_limits<std::uint64_t>::max());
+    const std::vector<const char*> argv = {"k3yz-cli", "-s7", "-l", "98304", "-n", "3"};
+    EXPECT_EQ(RunCommandLine(argv, source, gauge, out, err), 0);
+  }
+  EXPECT_EQ(std::ftell(file), 3 * 98305);
+  EXPECT_FALSE(probe.HoldsZeros());
+  std::fclose(file);
 }
 
 // ---------------------------------------------------------------------------------------------
