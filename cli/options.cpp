@@ -60,7 +60,7 @@ constexpr std::array<Entry, 12> kEntries = {{
      {'c', "check", nullptr, N_("exit with status 3 if the password does not meet S")}},
     {Name::kJson, {'j', "json", nullptr, N_("passwords and report as one line of JSON")}},
     {Name::kQuiet, {'q', "quiet", nullptr, N_("passwords only, no report (the default)")}},
-    {Name::kHelp, {'h', "help", nullptr, N_("show this help and exit")}},
+    {Name::kHelp, {'h', "help", nullptr, N_("show the help and exit")}},
     {Name::kVersion, {'V', "version", nullptr, N_("show the version and exit")}},
 }};
 
