@@ -129,8 +129,8 @@ TEST(Utf8, EncodesEveryPlaneAndReplacesLoneSurrogates) {
       {u"\u20AC", "\xE2\x82\xAC"},
       {u"\U0001F600", "\xF0\x9F\x98\x80"},
       {std::u16string(1, u'\xD800'), "\xEF\xBF\xBD"},                      // high alone
-      {std::u16string(1, u'\xDC00') + u"x", "\xEF\xBF\xBDx"},              // low alone
-      {u"x" + std::u16string(1, u'\xDBFF'), "x\xEF\xBF\xBD"},              // high at the end
+      {std::u16string{u'\xDC00', u'x'}, "\xEF\xBF\xBDx"},              // low alone
+      {std::u16string{u'x', u'\xDBFF'}, "x\xEF\xBF\xBD"},              // high at the end
       {std::u16string{u'\xDC00', u'\xD800'}, "\xEF\xBF\xBD\xEF\xBF\xBD"},  // pair reversed
   };
   for (const auto& c : cases) {
