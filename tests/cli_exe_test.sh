@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The built k3yz-cli itself: exit statuses, standard output and standard error, in the C locale
 # and in Russian, its catalogue found beside it in the build tree, under an address-space cap.
-# Usage: cli_exe_test.sh K3YZ_CLI LOCALE_DIR [SANITIZED]
-#   LOCALE_DIR holds ru_RU.UTF-8; SANITIZED is 1 in an AddressSanitizer build.
+# Usage: cli_exe_test.sh K3YZ_CLI LOCALE_DIR [SANITIZED [TRANSLATED]]
+#   LOCALE_DIR holds ru_RU.UTF-8; SANITIZED is 1 in an AddressSanitizer build; TRANSLATED is 0
+#   in a build without gettext, which speaks English only.
 set -uo pipefail
 cli=$1
 locales=$2
 sanitized=${3:-0}
+translated=${4:-1}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # glibc keeps the path that LOCPATH names for good: not ours to free.
@@ -40,6 +42,7 @@ run() {
 expect() {
   local want_status=$1 want_out=$2 want_err=$3
   shift 3
+  [[ $1 == ru && $translated != 1 ]] && return
   run "$@"
   if [[ $status != "$want_status" || ! $out =~ ^${want_out}$ || $err != "$want_err" ]]; then
     fail "$*: status $status, out '$out', err '$err'"
@@ -85,7 +88,7 @@ run C -r -s7 --speed 110000
 [[ $status == 0 && $out == *$'\n'"S = V × T / P: 9.504E15"$'\n'* && $out == *"Shannon entropy: 3.2776 bits per character"* ]] ||
   fail "English report: '$out'"
 run ru -r -s7 --speed 110000
-[[ $status == 0 && $out == *$'\n'"S = V × T / P: 9,504E15"$'\n'* && $out == *"Энтропия Шеннона: 3,2776 бит на символ"* ]] ||
+[[ $translated != 1 ]] || [[ $status == 0 && $out == *$'\n'"S = V × T / P: 9,504E15"$'\n'* && $out == *"Энтропия Шеннона: 3,2776 бит на символ"* ]] ||
   fail "Russian report: '$out'"
 if command -v python3 >/dev/null; then
   for locale in C ru; do
