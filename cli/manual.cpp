@@ -134,7 +134,7 @@ std::string ManualPage(std::string_view date) {
       ".\\\" The manual page of k3yz-cli, written by k3yz-cli-manual from the program's tables.\n";
   page += ".TH K3YZ\\-CLI 1 \"" + std::string(date) +
           "\" \"qu1x k3yz " K3YZ_VERSION "\" \"User Commands\"\n";
-  page += ".SH NAME\nk3yz\\-cli \\- draw passwords and judge them against S = V \\(mu T / P\n";
+  page += ".SH NAME\nk3yz\\-cli \\- draw passwords and judge them against a guessing bound\n";
   page += ".SH SYNOPSIS\n.B k3yz\\-cli\n[\\fIOPTION\\fR]...\n";
   page += ".SH DESCRIPTION\n" + Roff(kPurposeText) + '\n';
   Paragraph(page, Roff(kDrawText));

@@ -18,7 +18,7 @@ warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -
 
 # One line a paragraph, blanks squeezed.
 rendered=$(LC_ALL=C.UTF-8 MANWIDTH=2000 man -E UTF-8 -l "$page" 2>/dev/null | sed 's/^ *//; s/  */ /g')
-grep -q '^k3yz-cli - draw passwords' <<<"$rendered" || fail "no NAME line: $(head -5 <<<"$rendered")"
+grep -q '^k3yz-cli - draw passwords and judge them against a guessing bound$' <<<"$rendered" || fail "no NAME line: $(head -5 <<<"$rendered")"
 
 # The help's options and exit statuses, each as one line "HEAD|DESCRIPTION", continuation
 # lines (indented to the description's column) joined to theirs.
