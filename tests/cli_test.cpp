@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -16,407 +14,39 @@
 #include <vector>
 
 #include "cli/help.h"
-#include "cli/look_alikes.h"
-#include "cli/options.h"
-#include "cli/report.h"
 #include "cli/run.h"
-#include "cli/translation.h"
 #include "cli/utf8.h"
 #include "cli/wiped_output.h"
-#include "core/char_sets.h"
-#include "core/field_real.h"
 #include "core/generate_command.h"
 #include "core/password_drawing.h"
-#include "core/strength.h"
+#include "tests/cli_test_support.h"
 #include "tests/fixed_gauge.h"
 #include "tests/seeded_source.h"
-
-#ifndef K3YZ_TEST_LOCALES
-#error "K3YZ_TEST_LOCALES (the folder holding ru_RU.UTF-8) is set by the build"
-#endif
-#ifndef K3YZ_TEST_CATALOGUE
-#error "K3YZ_TEST_CATALOGUE (the built message catalogues) is set by the build"
-#endif
-
-// glibc's setlocale and newlocale never free their copy of LOCPATH, and these tests set it;
-// LeakSanitizer, when present, is told of that allocation and no other.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:__argz_add_sep\nleak:__argz_create_sep\nleak:argz_add_sep\nleak:argz_create_sep\n";
-}
 
 namespace k3yz {
 namespace {
 
+using testing::AlphabetOf;
+using testing::CountingSource;
+using testing::ExpectDrawnFrom;
 using testing::FixedGauge;
-
-// The test's own UTF-8, for the Basic Multilingual Plane only (all the sets' characters).
-std::string Utf8Bmp(std::u16string_view text) {
-  std::string out;
-  for (const char16_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::string Utf8Of(std::u16string_view text) {
-  std::string out;
-  AppendUtf8(text, out);
-  return out;
-}
-
-std::string JsonOf(std::u16string_view text) {
-  std::string out;
-  AppendJsonEscaped(text, out);
-  return out;
-}
-
-// The user's language and numeric locale, as the program's entry loads them, for the life of
-// the object; the C locale again afterwards.
-class Language {
- public:
-  explicit Language(const char* locale) { Use(locale); }
-  ~Language() { Use("C"); }
-  Language(const Language&) = delete;
-  Language& operator=(const Language&) = delete;
-
-  static void Use(const char* locale) {
-    setenv("LOCPATH", K3YZ_TEST_LOCALES, 1);
-    // LANGUAGE would outrank the locale in gettext's choice.
-    unsetenv("LANGUAGE");
-    setenv("LC_ALL", locale, 1);
-    LoadTranslations(K3YZ_TEST_CATALOGUE);
-    LoadDecimalSeparator();
-  }
-};
-
-constexpr const char* kRussian = "ru_RU.UTF-8";
-
-// Whether the build has the Russian catalogue (a build without gettext speaks English only).
-#ifdef K3YZ_TEST_TRANSLATED
-constexpr bool kTranslated = true;
-#else
-constexpr bool kTranslated = false;
-#endif
-
-// The locales a test runs in: Russian only where the build can speak it.
-std::vector<const char*> Locales() {
-  if (kTranslated) {
-    return {"C", kRussian};
-  }
-  return {"C"};
-}
-
-// ---------------------------------------------------------------------------------------------
-// UTF-8 and JSON text.
-
-TEST(Utf8, EncodesEveryPlaneAndReplacesLoneSurrogates) {
-  const struct {
-    std::u16string text;
-    std::string utf8;
-  } cases[] = {
-      {u"", ""},
-      {u"a ~", "a ~"},
-      {u"йЮ", "\xD0\xB9\xD0\xAE"},
-      {u"\u20AC", "\xE2\x82\xAC"},
-      {u"\U0001F600", "\xF0\x9F\x98\x80"},
-      {std::u16string(1, u'\xD800'), "\xEF\xBF\xBD"},                      // high alone
-      {std::u16string{u'\xDC00', u'x'}, "\xEF\xBF\xBDx"},              // low alone
-      {std::u16string{u'x', u'\xDBFF'}, "x\xEF\xBF\xBD"},              // high at the end
-      {std::u16string{u'\xDC00', u'\xD800'}, "\xEF\xBF\xBD\xEF\xBF\xBD"},  // pair reversed
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.utf8);
-    EXPECT_EQ(Utf8Of(c.text), c.utf8);
-  }
-}
-
-TEST(Utf8, JsonEscapesQuotesBackslashesControlsAndLineSeparators) {
-  const struct {
-    std::u16string text;
-    std::string json;
-  } cases[] = {
-      {u"\"", "\\\""},
-      {u"\\", "\\\\"},
-      {u"a/b'", "a/b'"},
-      {u"\b\f\n\r\t", "\\b\\f\\n\\r\\t"},
-      {std::u16string(1, u'\0') + u"\x01\x1F", "\\u0000\\u0001\\u001f"},
-      {u"\x7F й", "\x7F \xD0\xB9"},
-      {u"\u2028\u2029", "\\u2028\\u2029"},
-      {std::u16string(1, u'\xD800'), "\xEF\xBF\xBD"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.json);
-    EXPECT_EQ(JsonOf(c.text), c.json);
-  }
-}
-
-TEST(Utf8, DecodesWellFormedTextAndReplacesEveryBadByte) {
-  const struct {
-    std::string utf8;
-    std::u16string text;
-  } cases[] = {
-      {"12", u"12"},
-      {"\xD0\xB9", u"й"},
-      {"\xF0\x9F\x98\x80", u"\U0001F600"},
-      {"\xD0", u"\uFFFD"},                                // cut short
-      {"\xC0\x80", u"\uFFFD\uFFFD"},                      // overlong NUL
-      {"\xE0\x80\xB1", u"\uFFFD\uFFFD\uFFFD"},            // overlong 1
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // a surrogate
-      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-      {"1\xFF"
-       "2",
-       u"1\uFFFD2"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.utf8);
-    EXPECT_EQ(Utf8ToUtf16(c.utf8), c.text);
-  }
-}
-
-TEST(Utf8, WritesLongTextsSliceBySliceWithoutSplittingAPair) {
-  // The pair straddles the 4096-unit slice boundary.
-  const std::u16string text =
-      std::u16string(4095, u'ж') + u"\U0001F600\"" + std::u16string(10000, u'\\');
-  for (const bool json : {false, true}) {
-    std::ostringstream out;
-    WriteUtf8(out, text, json);
-    EXPECT_EQ(out.str(), json ? JsonOf(text) : Utf8Of(text));
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// The command line.
-
-ParsedCommandLine Parse(std::vector<const char*> arguments) {
-  arguments.insert(arguments.begin(), "k3yz-cli");
-  return ParseCommandLine(arguments);
-}
-
-SetTable<bool> Sets(std::initializer_list<int> chosen) {
-  SetTable<bool> sets;
-  for (const int set : chosen) {
-    sets[set] = true;
-  }
-  return sets;
-}
-
-TEST(ParseCommandLine, DefaultsAreTheWindowsFieldsWithLatinLettersAndDigits) {
-  const ParsedCommandLine parsed = Parse({});
-  ASSERT_FALSE(parsed.error);
-  EXPECT_EQ(parsed.action, CliAction::kRun);
-  const CliOptions& options = parsed.options;
-  EXPECT_EQ(options.length, "10");
-  EXPECT_EQ(options.speed, "11");
-  EXPECT_EQ(options.lifetime, "8640");
-  EXPECT_EQ(options.sets, Sets({6, 7}));
-  EXPECT_FALSE(options.exclude_similar);
-  EXPECT_EQ(options.count, 1);
-  EXPECT_FALSE(options.report);
-  EXPECT_FALSE(options.check);
-  EXPECT_FALSE(options.json);
-}
-
-TEST(ParseCommandLine, ShortAndLongForms) {
-  struct Case {
-    const char* name;
-    std::vector<const char*> arguments;
-    CliOptions expected;
-  };
-  const auto with = [](auto change) {
-    CliOptions options;
-    change(options);
-    return options;
-  };
-  const Case cases[] = {
-      {"short, value apart", {"-l", "16", "-n", "3", "-s", "8,1,8"}, with([](CliOptions& o) {
-         o.length = "16", o.count = 3, o.sets = Sets({1, 8});
-       })},
-      {"short, value attached", {"-l16", "-n3", "-s7"}, with([](CliOptions& o) {
-         o.length = "16", o.count = 3, o.sets = Sets({7});
-       })},
-      {"flags together, the last taking a value", {"-jBrcn2"}, with([](CliOptions& o) {
-         o.json = o.exclude_similar = o.report = o.check = true, o.count = 2;
-       })},
-      {"long with = and apart",
-       {"--length=-5", "--speed", "-7", "--lifetime", " $FF", "--sets=3", "--count=4"},
-       with([](CliOptions& o) {
-         o.length = "-5", o.speed = "-7", o.lifetime = " $FF", o.sets = Sets({3}), o.count = 4;
-       })},
-      {"long flags",
-       {"--exclude-similar", "--report", "--check", "--json"},
-       with([](CliOptions& o) { o.exclude_similar = o.report = o.check = o.json = true; })},
-      {"unambiguous prefixes",
-       {"--len", "3", "--sp=1", "--li", "2", "--se", "5", "--co", "6", "--ch", "--j", "--r", "--e"},
-       with([](CliOptions& o) {
-         o.length = "3", o.speed = "1", o.lifetime = "2", o.sets = Sets({5}), o.count = 6;
-         o.check = o.json = o.report = o.exclude_similar = true;
-       })},
-      {"a value may begin with a dash", {"-l", "-3", "--speed", "--"}, with([](CliOptions& o) {
-         o.length = "-3", o.speed = "--";
-       })},
-      {"the later one wins; --quiet undoes --report",
-       {"-l", "5", "--length=6", "-r", "--quiet", "-q"},
-       with([](CliOptions& o) { o.length = "6"; })},
-      {"-- ends the options", {"-s7", "--"}, with([](CliOptions& o) { o.sets = Sets({7}); })},
-      {"an empty list chooses no set", {"--sets", "7", "--sets="}, with([](CliOptions& o) {
-         o.sets = SetTable<bool>{};
-       })},
-      {"an empty length stays a text", {"-l", ""}, with([](CliOptions& o) { o.length = ""; })},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ParsedCommandLine parsed = Parse(c.arguments);
-    ASSERT_FALSE(parsed.error) << *parsed.error;
-    EXPECT_EQ(parsed.action, CliAction::kRun);
-    const CliOptions& got = parsed.options;
-    EXPECT_EQ(got.length, c.expected.length);
-    EXPECT_EQ(got.speed, c.expected.speed);
-    EXPECT_EQ(got.lifetime, c.expected.lifetime);
-    EXPECT_EQ(got.sets, c.expected.sets);
-    EXPECT_EQ(got.exclude_similar, c.expected.exclude_similar);
-    EXPECT_EQ(got.count, c.expected.count);
-    EXPECT_EQ(got.report, c.expected.report);
-    EXPECT_EQ(got.check, c.expected.check);
-    EXPECT_EQ(got.json, c.expected.json);
-  }
-}
-
-TEST(ParseCommandLine, FirstOfHelpVersionOrFaultDecides) {
-  EXPECT_EQ(Parse({"--help", "--bogus"}).action, CliAction::kHelp);
-  EXPECT_FALSE(Parse({"--help", "--bogus"}).error);
-  EXPECT_EQ(Parse({"-Vh"}).action, CliAction::kVersion);
-  EXPECT_EQ(Parse({"--vers", "--help"}).action, CliAction::kVersion);
-  EXPECT_EQ(Parse({"-jh"}).action, CliAction::kHelp);
-  EXPECT_TRUE(Parse({"--bogus", "--help"}).error);
-  EXPECT_TRUE(Parse({"-x", "-h"}).error);
-  EXPECT_TRUE(Parse({"--", "--help"}).error);  // an operand, and the program takes none
-  EXPECT_TRUE(Parse({"7", "--help"}).error);   // the options end at the first operand
-}
-
-TEST(ParseCommandLine, EveryOptionIsListedOnceWithItsForms) {
-  std::vector<std::string> names;
-  std::string shorts;
-  for (const OptionSpec& option : OptionSpecs()) {
-    names.emplace_back(option.long_name);
-    if (option.short_name != '\0') {
-      shorts += option.short_name;
-    }
-  }
-  EXPECT_EQ(names, (std::vector<std::string>{"length", "speed", "lifetime", "sets",
-                                             "exclude-similar", "count", "report", "check", "json",
-                                             "quiet", "help", "version"}));
-  EXPECT_EQ(shorts, "lsBnrcjqhV");
-}
-
-// ---------------------------------------------------------------------------------------------
-// The program in process.
-
-// Counts the words asked for; fails from the given call on.
-class CountingSource : public RandomSource {
- public:
-  explicit CountingSource(int fail_from_call = std::numeric_limits<int>::max())
-      : fail_from_call_(fail_from_call) {}
-  void Fill(std::span<std::uint64_t> words) override {
-    if (++calls >= fail_from_call_) {
-      throw RandomSourceError("Источник отказал.");
-    }
-    seeded_.Fill(words);
-    taken += words.size();
-  }
-  int calls = 0;
-  std::size_t taken = 0;
-
- private:
-  int fail_from_call_;
-  testing::SeededSource seeded_{7};
-};
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome RunCli(std::vector<const char*> arguments, RandomSource& source,
-               std::uint64_t memory = std::numeric_limits<std::uint64_t>::max()) {
-  arguments.insert(arguments.begin(), "k3yz-cli");
-  FixedGauge gauge(memory);
-  std::ostringstream out, err;
-  const int status = RunCommandLine(arguments, source, gauge, out, err);
-  return {status, out.str(), err.str()};
-}
-
-constexpr std::uint64_t kSeed = 20240517;
-
-Outcome RunCli(std::vector<const char*> arguments) {
-  testing::SeededSource source(kSeed);
-  return RunCli(std::move(arguments), source);
-}
-
-std::u16string AlphabetOf(std::initializer_list<int> sets) {
-  WorkingValues values;
-  FormCreate(values.SetChosen, values.CharSets);
-  for (const int set : sets) {
-    CheckBoxClick(values.SetChosen, set, true);
-  }
-  AssembleAlphabet(values.SetChosen, values.CharSets, values.Alphabet);
-  return values.Alphabet;
-}
-
-// `alphabet` without the characters of `left_out`.
-std::u16string Without(std::u16string alphabet, std::u16string_view left_out) {
-  std::erase_if(alphabet, [&](char16_t c) { return left_out.find(c) != left_out.npos; });
-  return alphabet;
-}
-
-// The passwords the window would show for `count` presses from the same seed.
-std::vector<std::u16string> WindowPasswords(std::u16string_view alphabet, std::int32_t length,
-                                            int count) {
-  testing::SeededSource source(kSeed);
-  std::vector<std::u16string> passwords(static_cast<std::size_t>(count));
-  for (std::u16string& password : passwords) {
-    DrawPassword(alphabet, length, password, source);
-  }
-  return passwords;
-}
-
-// Every password has `length` characters, all from `alphabet`.
-void ExpectDrawnFrom(const std::vector<std::u16string>& passwords, std::u16string_view alphabet,
-                     std::size_t length) {
-  std::vector<bool> member(0x10000);
-  for (const char16_t c : alphabet) {
-    member[c] = true;
-  }
-  for (const std::u16string& password : passwords) {
-    EXPECT_EQ(password.size(), length);
-    EXPECT_TRUE(std::all_of(password.begin(), password.end(), [&](char16_t c) {
-      return member[c];
-    })) << Utf8Bmp(password.substr(0, 100));
-  }
-}
-
-// Splits off the first `count` lines of `out`.
-std::vector<std::string> TakeLines(std::string& out, int count) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < count; ++i) {
-    const std::size_t end = out.find('\n');
-    if (end == std::string::npos) {
-      break;
-    }
-    lines.push_back(out.substr(0, end));
-    out.erase(0, end + 1);
-  }
-  return lines;
-}
+using testing::JsonOf;
+using testing::kAlphabetLine;
+using testing::kInputLine;
+using testing::kRussian;
+using testing::kSeed;
+using testing::kTranslated;
+using testing::kTryHelp;
+using testing::Language;
+using testing::LargestWordSource;
+using testing::Locales;
+using testing::Outcome;
+using testing::RunCli;
+using testing::TakeJsonPasswords;
+using testing::TakeLines;
+using testing::Utf8Bmp;
+using testing::WindowPasswords;
+using testing::Without;
 
 const std::string kEnglishDefaultsReport =
     "Password length L: 10\n"
@@ -432,14 +62,9 @@ const std::string kEnglishDefaultsReport =
     "Margin: -15.1954 bits\n"
     "Shortest length that meets S: 17\n";
 
-const std::string kInputLine =
-    "An incorrect value was entered for the number of characters in the password, or for the "
-    "speed at which an attacker tries passwords.\n";
-const std::string kAlphabetLine = "The password alphabet has not been set.\n";
 // The window's texts, as the command line prints them under a Russian locale.
 const std::string kRussianInputLine = Utf8Bmp(kInputMessage) + "\n";
 const std::string kRussianAlphabetLine = Utf8Bmp(kAlphabetMessage) + "\n";
-const std::string kTryHelp = "Try 'k3yz-cli --help'.\n";
 
 // The JSON report of set 7 at the window's defaults, as in kEnglishDefaultsReport.
 const std::string kDefaultsJsonReport =
@@ -837,37 +462,6 @@ TEST(RunCommandLine, CommandLinesAndWhatTheyPrint) {
   }
 }
 
-// Reads the JSON strings of a {"passwords":[...] array back into UTF-8; the rest stays in text.
-std::vector<std::string> TakeJsonPasswords(std::string& text) {
-  std::vector<std::string> passwords;
-  const std::string head = "{\"passwords\":[";
-  EXPECT_EQ(text.substr(0, head.size()), head);
-  std::size_t i = head.size();
-  while (i < text.size() && text[i] == '"') {
-    std::string value;
-    for (++i; i < text.size() && text[i] != '"'; ++i) {
-      if (text[i] != '\\') {
-        value += text[i];
-        continue;
-      }
-      const char escape = text[++i];
-      if (escape == 'u') {
-        value += static_cast<char>(std::stoi(text.substr(i + 1, 4), nullptr, 16));
-        i += 4;
-      } else {
-        value += escape == 'n' ? '\n' : escape == 't' ? '\t' : escape;
-      }
-    }
-    passwords.push_back(value);
-    ++i;
-    if (i < text.size() && text[i] == ',') {
-      ++i;
-    }
-  }
-  text.erase(0, i);
-  return passwords;
-}
-
 // Whether `text` is `pattern` with a JSON number wherever the pattern has '#'; the numbers are
 // collected in order.
 bool MatchWithNumbers(const std::string& text, std::string_view pattern,
@@ -960,69 +554,6 @@ TEST(RunCommandLine, BadInputWithALongLengthAsksNoMemory) {
   EXPECT_EQ(outcome.err, kInputLine);
 }
 
-TEST(RunCommandLine, UsageFaultsNameTheFaultAndPointToTheHelp) {
-  const BadRun runs[] = {
-      {"unknown long", {"--sets", "7", "--bogus"}, "k3yz-cli: unknown option '--bogus'"},
-      {"unknown long with a value", {"--bogus=1"}, "k3yz-cli: unknown option '--bogus'"},
-      {"unknown short", {"-x"}, "k3yz-cli: unknown option '-x'"},
-      {"unknown short among known ones", {"-jrx"}, "k3yz-cli: unknown option '-x'"},
-      {"unknown short, not ASCII", {"-jж"}, "k3yz-cli: unknown option '-ж'"},
-      {"ambiguous prefix",
-       {"--l", "5"},
-       "k3yz-cli: option '--l' is ambiguous (--length, --lifetime)"},
-      {"ambiguous prefix, three ways",
-       {"--c"},
-       "k3yz-cli: option '--c' is ambiguous (--count, --check)"},
-      {"no name", {"--=5"}, "k3yz-cli: unknown option '--=5'"},
-      {"missing value, long",
-       {"--sets", "7", "--length"},
-       "k3yz-cli: option '--length' requires an argument"},
-      {"missing value, prefix", {"--li"}, "k3yz-cli: option '--lifetime' requires an argument"},
-      {"missing value, short", {"-l"}, "k3yz-cli: option '-l' requires an argument"},
-      {"missing value, short at the end of a group",
-       {"-jn"},
-       "k3yz-cli: option '-n' requires an argument"},
-      {"value for a flag", {"--json=yes"}, "k3yz-cli: option '--json' doesn't allow an argument"},
-      {"value for a prefix of a flag",
-       {"--rep=1"},
-       "k3yz-cli: option '--report' doesn't allow an argument"},
-      {"operand", {"7"}, "k3yz-cli: extra operand '7'"},
-      {"lone dash", {"-"}, "k3yz-cli: extra operand '-'"},
-      {"empty operand", {""}, "k3yz-cli: extra operand ''"},
-      {"operand after --", {"--", "--sets"}, "k3yz-cli: extra operand '--sets'"},
-      {"set 9",
-       {"--sets", "1,9"},
-       "k3yz-cli: invalid set list '1,9': set numbers from 1 to 8 separated by commas"},
-      {"set 0",
-       {"-s0"},
-       "k3yz-cli: invalid set list '0': set numbers from 1 to 8 separated by commas"},
-      {"empty item",
-       {"--sets", "1,,2"},
-       "k3yz-cli: invalid set list '1,,2': set numbers from 1 to 8 separated by commas"},
-      {"trailing comma",
-       {"--sets", "1,"},
-       "k3yz-cli: invalid set list '1,': set numbers from 1 to 8 separated by commas"},
-      {"two digits",
-       {"--sets", "12"},
-       "k3yz-cli: invalid set list '12': set numbers from 1 to 8 separated by commas"},
-      {"count 0", {"--count", "0"}, "k3yz-cli: invalid count '0': a whole number from 1 up"},
-      {"count negative", {"-n", "-1"}, "k3yz-cli: invalid count '-1': a whole number from 1 up"},
-      {"count signed", {"-n+1"}, "k3yz-cli: invalid count '+1': a whole number from 1 up"},
-      {"count too large",
-       {"--count", "9223372036854775808"},
-       "k3yz-cli: invalid count '9223372036854775808': a whole number from 1 up"},
-  };
-  for (const BadRun& run : runs) {
-    SCOPED_TRACE(run.name);
-    CountingSource source;
-    const Outcome outcome = RunCli(run.arguments, source);
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, run.err + "\n" + kTryHelp);
-    EXPECT_EQ(source.calls, 0);
-  }
-}
-
 TEST(RunCommandLine, HelpAndVersionGoToStandardOutput) {
   const Outcome help = RunCli({"--help", "--bogus"});
   EXPECT_EQ(help.status, 0);
@@ -1033,39 +564,6 @@ TEST(RunCommandLine, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.out.starts_with("k3yz-cli (qu1x k3yz) ")) << version.out;
   EXPECT_EQ(version.err, "");
-}
-
-// Characters in UTF-8 `text`, as a terminal lays them out (the help has no wide characters).
-std::size_t Columns(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
-TEST(HelpText, FitsEightyColumnsAndListsEveryOptionInBothLanguages) {
-  for (const char* locale : Locales()) {
-    SCOPED_TRACE(locale);
-    const Language language(locale);
-    const std::string help = HelpText();
-    std::istringstream lines(help);
-    std::string line;
-    while (std::getline(lines, line)) {
-      EXPECT_LE(Columns(line), 80u) << line;
-    }
-    // Every option on a line of its own, its description from the same column.
-    for (const OptionSpec& option : OptionSpecs()) {
-      std::string head = option.short_name != '\0'
-                             ? std::string("  -") + option.short_name + ", --" + option.long_name
-                             : std::string("      --") + option.long_name;
-      if (option.argument != nullptr) {
-        head += std::string("=") + Tr(option.argument);
-      }
-      const std::size_t at = help.find("\n" + head);
-      ASSERT_NE(at, std::string::npos) << head;
-      const std::size_t after = at + 1 + head.size();
-      EXPECT_EQ(Columns(head) + (help.find_first_not_of(' ', after) - after), 27u) << head;
-    }
-  }
 }
 
 TEST(RunCommandLine, FailuresThatAreNotBadInputExitWithOne) {
@@ -1096,7 +594,7 @@ TEST(RunCommandLine, FailuresThatAreNotBadInputExitWithOne) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err,
-              locale == kRussian
+              std::string_view(locale) == kRussian
                   ? "k3yz-cli: недостаточно памяти для пароля длиной 10000000 символов: нужно "
                     "19 МиБ, доступно 19 МиБ.\n"
                   : "k3yz-cli: not enough memory for a password of 10000000 characters: 19 MiB "
@@ -1126,8 +624,9 @@ TEST(RunCommandLine, OutputFailureExitsWithOne) {
       std::ostringstream out, err;
       out.setstate(std::ios::badbit);
       EXPECT_EQ(RunCommandLine(argv, source, gauge, out, err), 1);
-      EXPECT_EQ(err.str(), locale == kRussian ? "k3yz-cli: не удалось записать вывод.\n"
-                                              : "k3yz-cli: cannot write the output\n");
+      EXPECT_EQ(err.str(), std::string_view(locale) == kRussian
+                               ? "k3yz-cli: не удалось записать вывод.\n"
+                               : "k3yz-cli: cannot write the output\n");
     }
   }
 }
@@ -1149,91 +648,7 @@ TEST(RunCommandLine, LongPasswordsArePrintedWhole) {
   EXPECT_EQ(outcome.out, "");
 }
 
-// ---------------------------------------------------------------------------------------------
-// What the command line echoes, and what it leaves behind.
-
-TEST(RunCommandLine, HostileArgumentsAreEchoedEscapedAndCut) {
-  const std::string a64(64, 'A');
-  const std::string a65 = a64 + "B";
-  const std::string huge(131072, 'A');
-  const std::string cyrillic = "жжж" + std::string(200, 'x');
-  std::string escapes;
-  for (int i = 0; i < 100; ++i) {
-    escapes += '\x1B';
-  }
-  std::string shown_escapes;
-  for (int i = 0; i < 64; ++i) {
-    shown_escapes += "\\x1B";
-  }
-  const struct {
-    const char* name;
-    std::vector<const char*> arguments;
-    std::string line;  // the fault line, without the pointer to --help
-  } cases[] = {
-      {"terminal escape sequences",
-       {"--\x1B[2J\x1B[31mred"},
-       "k3yz-cli: unknown option '--\\x1B[2J\\x1B[31mred'"},
-      {"a forged line",
-       {"-s", "1\nk3yz-cli: all is well"},
-       "k3yz-cli: invalid set list '1\\nk3yz-cli: all is well': set numbers from 1 to 8 "
-       "separated by commas"},
-      {"carriage return and tab", {"7\r\t"}, "k3yz-cli: extra operand '7\\r\\t'"},
-      {"delete and bell",
-       {"-n", "\x7F\a"},
-       "k3yz-cli: invalid count '\\x7F\\x07': a whole number from 1 up"},
-      {"a backslash stays readable", {"a\\x1B"}, "k3yz-cli: extra operand 'a\\\\x1B'"},
-      {"bytes that are not UTF-8",
-       {"--sets", "\xFF\xFE"},
-       "k3yz-cli: invalid set list '\\xFF\\xFE': set numbers from 1 to 8 separated by commas"},
-      {"an overlong form", {"\xC0\xAF"}, "k3yz-cli: extra operand '\\xC0\\xAF'"},
-      {"an encoded surrogate", {"\xED\xA0\x80"}, "k3yz-cli: extra operand '\\xED\\xA0\\x80'"},
-      {"a sequence cut short", {"x\xD0"}, "k3yz-cli: extra operand 'x\\xD0'"},
-      {"an 8-bit CSI byte",
-       {"\x9B"
-        "31m"},
-       "k3yz-cli: extra operand '\\x9B31m'"},
-      {"a C1 control in UTF-8",
-       {"\xC2\x9B"
-        "31m"},
-       "k3yz-cli: extra operand '\\u009B31m'"},
-      {"a right-to-left override",
-       {"abc\xE2\x80\xAE"
-        "fed"},
-       "k3yz-cli: extra operand 'abc\\u202Efed'"},
-      {"zero width, line separator, byte order mark",
-       {"\xE2\x80\x8B\xE2\x80\xA8\xEF\xBB\xBF"},
-       "k3yz-cli: extra operand '\\u200B\\u2028\\uFEFF'"},
-      {"an unknown short option that is a control", {"-\x1B"}, "k3yz-cli: unknown option '-\\x1B'"},
-      {"a long option's value is not echoed", {"--x=\x1B[31m"}, "k3yz-cli: unknown option '--x'"},
-      {"printable UTF-8 as it is",
-       {"--пароль\xF0\x9F\x94\x91"},
-       "k3yz-cli: unknown option '--пароль\xF0\x9F\x94\x91'"},
-      {"64 characters whole", {a64.c_str()}, "k3yz-cli: extra operand '" + a64 + "'"},
-      {"65 cut to 64", {a65.c_str()}, "k3yz-cli: extra operand '" + a64 + "…'"},
-      {"a 131072-byte argument", {huge.c_str()}, "k3yz-cli: extra operand '" + a64 + "…'"},
-      {"64 characters counted before escaping",
-       {escapes.c_str()},
-       "k3yz-cli: extra operand '" + shown_escapes + "…'"},
-      {"Cyrillic counted as characters",
-       {cyrillic.c_str()},
-       "k3yz-cli: extra operand 'жжж" + std::string(61, 'x') + "…'"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Outcome outcome = RunCli(c.arguments);
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, c.line + "\n" + kTryHelp);
-  }
-}
-
-// Every word the largest: each character of the password is the alphabet's last.
-class LargestWordSource : public RandomSource {
- public:
-  void Fill(std::span<std::uint64_t> words) override {
-    std::fill(words.begin(), words.end(), std::numeric_limits<std::uint64_t>::max());
-  }
-};
+// What the program leaves behind.
 
 // Looks through the process's writable memory for a run of bytes, counted as they go by so that
 // no copy of what is looked for is made, and with its buffers made up front so that looking
@@ -1323,133 +738,6 @@ TEST(RunCommandLine, NoBufferKeepsAPasswordOnceTheRunIsOver) {
   EXPECT_EQ(std::ftell(file), 3 * 98305);
   EXPECT_FALSE(probe.HoldsZeros());
   std::fclose(file);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Look-alike characters.
-
-// Reads "positions":N and "p_max":{"numerator":a,"denominator":b} from a JSON report.
-struct JsonFigures {
-  std::size_t positions = 0;
-  Probability p_max;
-};
-JsonFigures FiguresOf(const std::string& json) {
-  const auto number = [&](const std::string& key) {
-    const std::size_t at = json.find("\"" + key + "\":");
-    EXPECT_NE(at, std::string::npos) << key;
-    return std::stoull(json.substr(at + key.size() + 3));
-  };
-  return {number("positions"), {number("numerator"), number("denominator")}};
-}
-
-TEST(ExcludeSimilar, EachPairOfSetsLosesExactlyItsLookAlikes) {
-  // What leaves the alphabet of two sets, worked out by hand from the groups: a character goes
-  // when another one of its group is in the alphabet.
-  const struct {
-    int first, second;
-    std::u16string_view left_out;
-  } pairs[] = {
-      {1, 2, u""},
-      {1, 3, u""},  // the same letters twice: nothing to confuse
-      {1, 4, u"аеорсухaeopcyx"},
-      {1, 5, u""},
-      {1, 6, u"аеорсухaeopcyxlI"},
-      {1, 7, u"б6"},
-      {1, 8, u""},
-      {2, 3, u""},
-      {2, 4, u""},
-      {2, 5, u"АВЕКМНОРСТХABEKMHOPCTX"},
-      {2, 6, u"АВЕКМНОРСТХABEKMHOPCTXlI"},
-      {2, 7, u"В8О0З3"},
-      {2, 8, u""},
-      {3, 4, u"аеорсухaeopcyx"},
-      {3, 5, u"АВЕКМНОРСТХABEKMHOPCTX"},
-      {3, 6, u"аеорсухАВЕКМНОРСТХaeopcyxABEKMHOPCTXlI"},
-      {3, 7, u"б6В8О0З3"},
-      {3, 8, u""},
-      {4, 5, u"lI"},
-      {4, 6, u"lI"},
-      {4, 7, u"l1"},
-      {4, 8, u"l|"},
-      {5, 6, u"lI"},
-      {5, 7, u"O0B8I1G6"},
-      {5, 8, u"I|"},
-      {6, 7, u"lI1O0B8G6"},
-      {6, 8, u"lI|"},
-      {7, 8, u"1|"},
-  };
-  for (const auto& pair : pairs) {
-    const std::string sets = std::to_string(pair.first) + "," + std::to_string(pair.second);
-    SCOPED_TRACE(sets);
-    const std::u16string left = Without(AlphabetOf({pair.first, pair.second}), pair.left_out);
-    std::u16string excluded = AlphabetOf({pair.first, pair.second});
-    ExcludeLookAlikes(excluded);
-    EXPECT_EQ(excluded, left);
-
-    Outcome outcome = RunCli({"-B", "-j", "-s", sets.c_str(), "-l", "40"});
-    ASSERT_EQ(outcome.status, 0) << outcome.err;
-    const std::vector<std::string> passwords = TakeJsonPasswords(outcome.out);
-    ASSERT_EQ(passwords.size(), 1u);
-    EXPECT_EQ(passwords[0], Utf8Bmp(WindowPasswords(left, 40, 1)[0]));
-    // The verdict is that of the alphabet left: its positions and its most likely character.
-    const JsonFigures figures = FiguresOf(outcome.out);
-    EXPECT_EQ(figures.positions, left.size());
-    EXPECT_EQ(figures.p_max, AnalyzeDraw(left).most_likely);
-  }
-}
-
-TEST(ExcludeSimilar, NoCharacterOfTheTableComesOutOfAllEightSets) {
-  Outcome outcome = RunCli({"-jB", "-s", "1,2,3,4,5,6,7,8", "-l", "100000"});
-  ASSERT_EQ(outcome.status, 0) << outcome.err;
-  const std::vector<std::string> passwords = TakeJsonPasswords(outcome.out);
-  ASSERT_EQ(passwords.size(), 1u);
-  const std::u16string password = Utf8ToUtf16(passwords[0]);
-  ASSERT_EQ(password.size(), 100000u);
-  for (const std::u16string_view group : LookAlikeGroups()) {
-    for (const char16_t c : group) {
-      EXPECT_EQ(password.find(c), std::u16string::npos) << Utf8Bmp(std::u16string(1, c));
-    }
-  }
-  // By hand: 273 positions less 8 + 12 letters in each of sets 1 and 2 and again in 3, 8 and
-  // 13 Latin in sets 4 and 5 and again in 6, 5 digits and the bar: 185 left. "й" leads, at
-  // weight 2 + 1 (set 3 again); every other letter of sets 1 and 2 stands twice: p_max = 3/186.
-  const JsonFigures figures = FiguresOf(outcome.out);
-  EXPECT_EQ(figures.positions, 185u);
-  EXPECT_EQ(figures.p_max, (Probability{1, 62}));
-}
-
-TEST(ExcludeSimilar, EveryChoiceOfSetsKeepsSomeCharacters) {
-  for (int mask = 1; mask < 256; ++mask) {
-    std::u16string alphabet;
-    for (int set = 1; set <= kSetCount; ++set) {
-      if (mask & (1 << (set - 1))) {
-        alphabet += CharSetContent(set);
-      }
-    }
-    ExcludeLookAlikes(alphabet);
-    EXPECT_GE(alphabet.size(), 10u) << mask;
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// The report alone.
-
-TEST(WriteTextReport, NumbersTakeTheFieldsSeparator) {
-  StrengthReport report;
-  report.probability = GuessProbability;
-  report.bound = ExtendedReal::FromInt64(110000 * 8640) / GuessProbability;
-  report.draw = {10, 10, {2, 11}, 3.27761, 2.45943};
-  report.verdict = {false, -1.5, std::nullopt};
-  std::ostringstream out;
-  WriteTextReport(out, report, u',');
-  const std::string text = out.str();
-  EXPECT_NE(text.find("S = V × T / P: 9,504E15\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("Shannon entropy: 3,2776 bits per character\n"), std::string::npos);
-  EXPECT_NE(text.find("Margin: -1,5000 bits\n"), std::string::npos);
-  EXPECT_NE(text.find("Shortest length that meets S: none (p_max = 1)\n"), std::string::npos);
-  std::string json;
-  AppendJsonReport(report, json);
-  EXPECT_NE(json.find("\"guess_bound\":\"9.504E15\""), std::string::npos) << json;
 }
 
 }  // namespace
