@@ -653,16 +653,20 @@ TEST(RunCommandLine, LongPasswordsArePrintedWhole) {
 // Looks through the process's writable memory for a run of bytes, counted as they go by so that
 // no copy of what is looked for is made, and with its buffers made up front so that looking
 // disturbs no freed block of the heap. Memory is read through /proc/self/mem: freed blocks are
-// read as the kernel sees them, not through a sanitizer's eyes; regions above 1 GiB (a
-// sanitizer's shadow) are skipped.
+// read as the kernel sees them, not through a sanitizer's eyes; only pages the process holds
+// (/proc/self/pagemap) are read, and regions above 1 GiB (a sanitizer's shadow) are skipped.
 class MemoryProbe {
  public:
-  MemoryProbe() : maps_(1 << 22), chunk_(1 << 20) {}
+  MemoryProbe()
+      : page_size_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))),
+        maps_(1 << 22),
+        page_(page_size_) {}
 
   // Whether `unit` (whose first byte occurs in it only there) stands `count` times in a row.
   bool HoldsRun(std::string_view unit, std::size_t count) {
     const int maps = open("/proc/self/maps", O_RDONLY);
     const int mem = open("/proc/self/mem", O_RDONLY);
+    const int pagemap = open("/proc/self/pagemap", O_RDONLY);
     std::size_t length = 0;
     for (ssize_t got = 1; maps >= 0 && got > 0 && length + 1 < maps_.size();
          length += static_cast<std::size_t>(got)) {
@@ -671,20 +675,28 @@ class MemoryProbe {
     maps_[length] = '\0';
     const std::size_t wanted = unit.size() * count;
     bool found = false;
-    for (const char* line = maps_.data(); !found && mem >= 0 && *line != '\0';) {
+    for (const char* line = maps_.data(); !found && mem >= 0 && pagemap >= 0 && *line != '\0';) {
       unsigned long start = 0, end = 0;
       char permissions[5] = {};
       if (std::sscanf(line, "%lx-%lx %4s", &start, &end, permissions) == 3 &&
           permissions[0] == 'r' && permissions[1] == 'w' && end - start <= (1ul << 30)) {
         std::size_t run = 0;
-        for (unsigned long at = start; !found && at < end; at += chunk_.size()) {
-          const std::size_t size = std::min<std::size_t>(chunk_.size(), end - at);
-          if (pread(mem, chunk_.data(), size, static_cast<off_t>(at)) !=
-              static_cast<ssize_t>(size)) {
+        for (unsigned long at = start; !found && at < end; at += page_size_) {
+          // A page never touched reads as zeros: only those the process holds are read.
+          std::uint64_t entry = 0;
+          if (pread(pagemap, &entry, sizeof entry,
+                    static_cast<off_t>(at / page_size_ * sizeof entry)) !=
+                  static_cast<ssize_t>(sizeof entry) ||
+              (entry >> 62) == 0) {
+            run = 0;
+            continue;
+          }
+          if (pread(mem, page_.data(), page_size_, static_cast<off_t>(at)) !=
+              static_cast<ssize_t>(page_size_)) {
             break;
           }
-          for (std::size_t i = 0; i < size && !found; ++i) {
-            run = chunk_[i] == unit[run % unit.size()] ? run + 1 : chunk_[i] == unit[0] ? 1 : 0;
+          for (std::size_t i = 0; i < page_size_ && !found; ++i) {
+            run = page_[i] == unit[run % unit.size()] ? run + 1 : page_[i] == unit[0] ? 1 : 0;
             found = run >= wanted;
           }
         }
@@ -692,14 +704,13 @@ class MemoryProbe {
       const char* next = std::strchr(line, '\n');
       line = next == nullptr ? line + std::strlen(line) : next + 1;
     }
-    std::fill(chunk_.begin(), chunk_.end(), '\0');
-    if (mem >= 0) {
-      close(mem);
+    std::fill(page_.begin(), page_.end(), '\0');
+    for (const int file : {maps, mem, pagemap}) {
+      if (file >= 0) {
+        close(file);
+      }
     }
-    if (maps >= 0) {
-      close(maps);
-    }
-    EXPECT_TRUE(maps >= 0 && mem >= 0) << "no /proc/self/maps or /proc/self/mem";
+    EXPECT_TRUE(maps >= 0 && mem >= 0 && pagemap >= 0) << "no /proc/self/maps, mem or pagemap";
     return found;
   }
 
@@ -707,8 +718,9 @@ class MemoryProbe {
   bool HoldsZeros() { return HoldsRun("0", 1024) || HoldsRun(std::string_view("0\0", 2), 1024); }
 
  private:
+  std::size_t page_size_;
   std::vector<char> maps_;
-  std::vector<char> chunk_;
+  std::vector<char> page_;
 };
 
 TEST(RunCommandLine, NoBufferKeepsAPasswordOnceTheRunIsOver) {
