@@ -4,13 +4,20 @@
 # apt sources), holding a clean clone of the committed HEAD, as root with CI=true and no display.
 # Whatever the tests need and the project's scripts do not install fails here, even when this
 # machine happens to have it.
-# Usage: scripts/check_fresh.sh [COMMAND]   (needs root; COMMAND runs in the clone, by default
-#        'scripts/test.sh && scripts/test.sh asan')
+# Usage: scripts/check_fresh.sh [COMMAND]   (needs root; COMMAND runs in the clone; by default
+#        the set-up, then scripts/test.sh and scripts/test.sh asan side by side)
 # The minimal root is made once and kept as a tarball in K3YZ_FRESH_CACHE (default build/fresh/),
 # then every run starts from it; the run's whole log is build/fresh/run.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command=${1:-'scripts/test.sh && scripts/test.sh asan'}
+# The two runs share the set-up, then build and test side by side, each into its own log; their
+# logs follow each other in the run's log.
+both='mkdir -p build && scripts/setup.sh test &&
+  { scripts/test.sh >build/test.log 2>&1 & debug=$!
+    scripts/test.sh asan >build/asan.log 2>&1 & asan=$!
+    status=0; wait $debug || status=1; wait $asan || status=1
+    cat build/test.log build/asan.log; exit $status; }'
+command=${1:-$both}
 if [[ $(id -u) -ne 0 ]]; then
   exec scripts/as_root.sh "$PWD/scripts/check_fresh.sh" "$@"  # debootstrap, mount, chroot need root
 fi
@@ -76,7 +83,7 @@ for m in "${mounts[@]}"; do
   mount --bind "/$m" "$root/$m"
 done
 
-echo "check_fresh: $command (log: $log)"
+echo "check_fresh: ${1:-the set-up, then scripts/test.sh and scripts/test.sh asan} (log: $log)"
 status=0
 chroot "$root" /usr/bin/env -i HOME=/root CI=true \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
@@ -86,5 +93,5 @@ grep -E 'tests passed, [0-9]+ tests failed out of|^The following tests FAILED|\(
 if ((status != 0)); then
   tail -n 40 "$log" | grep -v 'tests failed out of' || true
 fi
-echo "check_fresh: '$command' exited $status in a fresh Debian 12 root"
+echo "check_fresh: ${1:-scripts/test.sh and scripts/test.sh asan} exited $status in a fresh Debian 12 root"
 exit "$status"
