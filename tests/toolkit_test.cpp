@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QEvent>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -271,17 +270,36 @@ TEST_F(ToolkitTest, OuterBoundsIncludeTheFrame) {
 
 TEST_F(ToolkitTest, SmallerThanItsControlsItScrolls) {
   ShowForm();
-  auto* scroll_area = form_.findChild<QScrollArea*>();
-  ASSERT_NE(scroll_area, nullptr);
-  EXPECT_EQ(scroll_area->focusPolicy(), Qt::NoFocus);
-  EXPECT_FALSE(scroll_area->horizontalScrollBar()->isVisible());
-  EXPECT_FALSE(scroll_area->verticalScrollBar()->isVisible());
+  // The window is its own scroll area, the client area its viewport.
+  EXPECT_EQ(form_.focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(form_.viewport(), form_.Client());
+  QScrollBar* horizontal = form_.horizontalScrollBar();
+  QScrollBar* vertical = form_.verticalScrollBar();
+  EXPECT_FALSE(horizontal->isVisible());
+  EXPECT_FALSE(vertical->isVisible());
   form_.resize(60, 60);
   QCoreApplication::processEvents();
-  EXPECT_TRUE(scroll_area->horizontalScrollBar()->isVisible());
-  EXPECT_TRUE(scroll_area->verticalScrollBar()->isVisible());
+  EXPECT_TRUE(horizontal->isVisible());
+  EXPECT_TRUE(vertical->isVisible());
   // The range reaches the controls' far corner: the last field's right and bottom edges.
-  EXPECT_EQ(form_.Client()->minimumSize(), QSize(128, 131));
+  EXPECT_EQ(horizontal->maximum() + form_.Client()->width(), 128);
+  EXPECT_EQ(vertical->maximum() + form_.Client()->height(), 131);
+  // Scrolled to the end, the controls move with the bars and come back to their places.
+  horizontal->setValue(horizontal->maximum());
+  vertical->setValue(vertical->maximum());
+  EXPECT_EQ(form_.frame->geometry().right() + 1, form_.Client()->width());
+  EXPECT_EQ(form_.second_edit->geometry().bottom() + 1, form_.Client()->height());
+  horizontal->setValue(0);
+  vertical->setValue(0);
+  EXPECT_EQ(form_.second_edit->geometry(), QRect(8, 110, 100, 21));
+  // Tab into a control out of view scrolls it into view.
+  form_.edit->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(form_.edit, Qt::Key_Tab);
+  QTest::keyClick(form_.button, Qt::Key_Tab);
+  QTest::keyClick(form_.box, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), form_.second_edit);
+  EXPECT_GT(vertical->value(), 0);
+  EXPECT_LE(form_.second_edit->geometry().bottom(), form_.Client()->height());
 }
 
 // Records what the creation handler finds in the reference CreateForm was given.

@@ -8,7 +8,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -434,8 +433,7 @@ TEST_F(WindowTest, CaptionsAreNotClipped) {
 }
 
 TEST_F(WindowTest, SmallerThanItsControlsTheWindowScrolls) {
-  auto* scroll_area = Form1->findChild<QScrollArea*>();
-  ASSERT_NE(scroll_area, nullptr);
+  QAbstractScrollArea* scroll_area = Form1;
   EXPECT_FALSE(scroll_area->verticalScrollBar()->isVisible());
   Form1->resize(150, 300);
   QCoreApplication::processEvents();
