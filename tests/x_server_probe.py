@@ -6,7 +6,7 @@
                       box whose state changes (fields separated by tabs)
   window APPLICATION  prints the role and name of each of the application's windows, then for
                       every frame ("panel") in it the roles from the window down to it
-  frames FRAME...     reads a PPM picture of the window's client area on standard input and
+  frames FRAME...     reads a PNM picture of the window's client area on standard input and
                       checks each frame, given as LEFT,TOP,WIDTH,HEIGHT,CHILD_TOP: its top line
                       runs above its children and is broken by its caption
 """
@@ -69,14 +69,16 @@ def window(application):
 
 def frames(specs):
     data = sys.stdin.buffer.read()
-    # P6, width, height, maximum, then the pixels.
+    # P6 (colour) or P5 (grey, which ImageMagick writes for a grey picture), width, height,
+    # maximum, then the pixels.
     header = data.split(maxsplit=4)
+    channels = {b"P6": 3, b"P5": 1}[header[0]]
     width, height = int(header[1]), int(header[2])
-    pixels = header[4][: width * height * 3]
+    pixels = header[4][: width * height * channels]
 
     def pixel(x, y):
-        at = (y * width + x) * 3
-        return pixels[at : at + 3]
+        at = (y * width + x) * channels
+        return pixels[at : at + channels]
 
     failures = 0
     for spec in specs:

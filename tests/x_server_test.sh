@@ -222,19 +222,25 @@ launch_with_arguments() {
     fail "no visible window captioned \"$caption\""
 }
 
-# Grabs the window's client area into FILE once two grabs in a row agree (it has settled).
+# Grabs the window's client area into FILE once it has settled: the window at its designed
+# place and size, and three grabs in a row, 0.2 s apart, the same (a loaded machine can leave a
+# window half painted for a while).
 grab_settled() {
-  local file=$1
+  local file=$1 same=0
+  wait_for 5 at_design || fail "outer geometry $(outer_geometry "$window"), expected $expected"
   xdotool windowactivate --sync "$window"
-  settled() {
-    import -window "$window" "$file.next.png" &&
-      [[ -f $file ]] && [[ $(compare -metric AE "$file" "$file.next.png" null: 2>&1) == 0 ]]
-    local same=$?
-    mv "$file.next.png" "$file"
-    return $same
-  }
   rm -f "$file"
-  wait_for 5 settled || fail "the window did not settle for a grab"
+  for ((tries = 0; tries < 50 && same < 2; ++tries)); do
+    sleep 0.2
+    import -window "$window" "$file.next.png"
+    if [[ -f $file && $(compare -metric AE "$file" "$file.next.png" null: 2>&1) == 0 ]]; then
+      same=$((same + 1))
+    else
+      same=0
+    fi
+    mv "$file.next.png" "$file"
+  done
+  ((same == 2)) || fail "the window did not settle for a grab"
 }
 
 close_window() {
@@ -333,7 +339,7 @@ tab=$'\t'  # the listener's field separator
 # E1. The window is a frame named by its caption, with only the client area (the viewport of
 # the window's scroll area) between it and each frame of the design.
 launch
-/usr/bin/python3 "$probe" window "$title" >"$work/window.log" || fail "$(cat "$work/window.log")"
+/usr/bin/python3 "$probe" window "$title" >"$work/window.log" 2>&1 || fail "$(cat "$work/window.log")"
 grep -qx "window frame $caption" "$work/window.log" || fail "window: $(cat "$work/window.log")"
 panels=$(grep -c "^panel .*: frame '$caption' > filler > panel '" "$work/window.log" || true)
 ((panels == 7)) || fail "frames under the window: $(cat "$work/window.log")"
