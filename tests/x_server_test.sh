@@ -390,6 +390,8 @@ expect_menu_item() { # X Y EXPECTED_NAME: right-clicks there, Down, waits to hea
   [[ $focused == "$3" ]] || fail "$what: the focused menu item is \"$focused\", expected \"$3\""
   echo "ok: $what: \"$focused\""
 }
+# glibc keeps the search path it builds from LOCPATH (one small block): not the program's to free.
+echo "leak:__argz_add_sep" >>"$work/lsan.supp"
 menus_in() { # LOCALE CUT COPY: the names the items are heard by (tabs written \t)
   local locale=$1
   what="$locale, length field"
