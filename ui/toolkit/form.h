@@ -47,7 +47,7 @@ class TForm : public QAbstractScrollArea {
 
  protected:
   bool event(QEvent* event) override;
-  // The client area's: its size has changed.
+  // The client area (the viewport) has a new size.
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   // The focus moved by Tab or Shift+Tab comes into view.

@@ -26,8 +26,9 @@ class TGroupBox : public QGroupBox {
  public:
   TGroupBox(QWidget* parent, const Placement& placement, const QString& caption);
 
-  // The rectangle the etched line runs around: the dark line along its top and left edges and one
-  // pixel inside its right and bottom ones, the light line one pixel further in and down.
+  // The rectangle the etched line takes: its dark line along the top and left edges and one pixel
+  // in from the right and bottom ones, its light line one pixel in from the top and left edges and
+  // along the right and bottom ones.
   QRect LineRect() const;
   // Where the caption's text stands; the line is left open there, `kCaptionGap` pixels either
   // side of it.

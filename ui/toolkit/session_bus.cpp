@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
+#include <string>
 
 namespace k3yz {
 namespace {
@@ -30,7 +31,7 @@ bool SessionBusGiven() {
 
 void KeepOffMissingSessionBus() {
   if (!SessionBusGiven()) {
-    setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus.c_str(), 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus, 1);
   }
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 namespace k3yz {
 
 // Whether the environment names a D-Bus session bus as libdbus finds one: a non-empty
@@ -17,6 +15,6 @@ bool SessionBusGiven();
 void KeepOffMissingSessionBus();
 
 // The address given where there is no session bus: a path that can never be a socket.
-inline const std::string kNoSessionBus = "unix:path=/dev/null";
+inline constexpr char kNoSessionBus[] = "unix:path=/dev/null";
 
 }  // namespace k3yz
