@@ -67,7 +67,7 @@ def window(application):
     return 0
 
 
-def frames(specs):
+def frames(given):
     data = sys.stdin.buffer.read()
     # P6 (colour) or P5 (grey, which ImageMagick writes for a grey picture), width, height,
     # maximum, then the pixels.
@@ -81,8 +81,8 @@ def frames(specs):
         return pixels[at : at + channels]
 
     failures = 0
-    for spec in specs:
-        left, top, w, h, child_top = (int(v) for v in spec.split(","))
+    for frame in given:
+        left, top, w, h, child_top = (int(v) for v in frame.split(","))
         # The window's own colour, in the margin left of the frames.
         background = pixel(2, top + child_top)
         # The frame's first row is the one its upper neighbour's last row shares.
