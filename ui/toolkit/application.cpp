@@ -1,12 +1,16 @@
 #include "ui/toolkit/application.h"
 
 #include <QEvent>
+#include <QLocale>
 #include <cstdio>
 #include <new>
 
 #include "core/field_real.h"
 #include "ui/toolkit/application_title.h"
 #include "ui/toolkit/error_box.h"
+#include "ui/toolkit/font_cache.h"
+#include "ui/toolkit/qt_translation.h"
+#include "ui/toolkit/session_bus.h"
 #include "ui/toolkit/session_end.h"
 
 namespace k3yz {
@@ -18,13 +22,26 @@ constexpr char16_t kUnknownError[] = u"Неизвестная ошибка.";
 // std::bad_alloc says only "std::bad_alloc".
 constexpr char16_t kOutOfMemory[] = u"Недостаточно памяти.";
 
+// Runs before QApplication's constructor: Qt's platform and the libraries under it read what
+// this sets when they start.
+int& BeforeQtStarts(int& argc) {
+  KeepOffMissingSessionBus();
+  KeepFontsOutOfHome();
+  return argc;
+}
+
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv),
+    : QApplication(BeforeQtStarts(argc), argv),
       title_(ApplicationTitle(applicationFilePath())),
       session_end_(new SessionEnd(this)) {
   the_instance = this;
+  // Set explicitly, so that neither -reverse nor a right-to-left translation turns it.
+  setLayoutDirection(Qt::LeftToRight);
+  if (LoadQtTranslation(qt_translation_, QLocale::system())) {
+    installTranslator(&qt_translation_);
+  }
 }
 
 TApplication::~TApplication() {
@@ -88,6 +105,7 @@ void TApplication::Adopt(TForm* form) {
   forms_.emplace_back(form);
   if (main_form_ == nullptr) {
     main_form_ = form;
+    form->setWindowIconText(title_);
   }
 }
 
