@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 #include <sys/random.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,40 @@ void BM_DrawPassword(benchmark::State& state) {
   state.SetLabel("N+1=" + std::to_string(alphabet.size() + 1));
 }
 BENCHMARK(BM_DrawPassword)->ArgsProduct({{0, 1, 2}, {10, 1000000}});
+
+// The draw's own work: DrawPassword on words copied from a pool drawn once, so that the
+// kernel's time is left out. Its time per character plus the kernel's (R and the words the
+// draw takes) is what BM_DrawPassword costs.
+class PoolSource final : public k3yz::RandomSource {
+ public:
+  PoolSource() : pool_(1 << 20) { k3yz::SystemRandomSource().Fill(pool_); }
+  void Fill(std::span<std::uint64_t> words) override {
+    for (std::size_t done = 0; done < words.size();) {
+      const std::size_t count = std::min(words.size() - done, pool_.size() - next_);
+      std::copy_n(pool_.data() + next_, count, words.data() + done);
+      done += count;
+      next_ = (next_ + count) % pool_.size();
+    }
+  }
+
+ private:
+  std::vector<std::uint64_t> pool_;
+  std::size_t next_ = 0;
+};
+
+void BM_DrawFromMemory(benchmark::State& state) {
+  const std::u16string& alphabet = Alphabet(static_cast<int>(state.range(0)));
+  const auto length = static_cast<std::int32_t>(state.range(1));
+  PoolSource source;
+  for (auto _ : state) {
+    std::u16string password;
+    k3yz::DrawPassword(alphabet, length, password, source);
+    benchmark::DoNotOptimize(password.data());
+  }
+  ReportRate(state, alphabet.size() + 1, length);
+  state.SetLabel("N+1=" + std::to_string(alphabet.size() + 1));
+}
+BENCHMARK(BM_DrawFromMemory)->ArgsProduct({{0, 1, 2}, {10, 1000000}});
 
 // Peer: one 32-bit word per character (Lemire's draw without batching), blocks of 64 KiB.
 void BM_OneWordPerCharacter(benchmark::State& state) {
