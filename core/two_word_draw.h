@@ -78,7 +78,7 @@ class TwoWordDraw {
   // Writes fractions() fractions of the pair to out[0], out[1], ... and returns whether the
   // pair is accepted (as Accepts): the last chunk leaves X * M mod 2^2W, which decides it.
   bool Split(Half high, Half low, Half* out) const {
-    for (int i = 0; i < fractions_; ++i) {
+    for (int i = 0; i < fractions_ && i < kMaxFractions; ++i) {
       const Half m = multipliers_[static_cast<std::size_t>(i)];
       const Half top = static_cast<Half>(Calc{high} * m);
       const Whole bottom = static_cast<Whole>(Calc{low} * m);

@@ -7,7 +7,7 @@ build=(cmake g++ ninja-build qt6-base-dev fonts-dejavu-core fonts-liberation2)
 declare -A extra=(
   [window]=""
   [test]="libgtest-dev libgmock-dev locales xvfb xauth openbox x11-utils xdotool imagemagick desktop-file-utils appstream"
-  [bench]="libbenchmark-dev"
+  [bench]="libbenchmark-dev pwgen openssl python3"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file"
 )
