@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "core/char_sets.h"
+#include "core/password_drawer.h"
 #include "core/password_drawing.h"
+#include "core/random_block.h"
 #include "core/random_source.h"
 
 namespace {
@@ -88,6 +90,31 @@ void BM_DrawPassword(benchmark::State& state) {
   state.SetLabel("N+1=" + std::to_string(alphabet.size() + 1));
 }
 BENCHMARK(BM_DrawPassword)->ArgsProduct({{0, 1, 2}, {10, 1000000}});
+
+// Many short passwords as the command line is to draw them: one drawer set up for the alphabet
+// and one 64 KiB block of the kernel's words shared by all, wiped word by word as used.
+// 10^6 passwords of 10 characters an iteration; BM_DrawPassword/A/10 is one at a time.
+void BM_ManyShortPasswords(benchmark::State& state) {
+  const std::u16string& alphabet = Alphabet(static_cast<int>(state.range(0)));
+  constexpr std::int64_t kPasswords = 1000000;
+  constexpr std::size_t kLength = 10;
+  const k3yz::PasswordDrawer drawer(alphabet, kPasswords * kLength);
+  k3yz::SystemRandomSource source;
+  std::vector<std::uint64_t> storage(kBlockBytes / sizeof(std::uint64_t));
+  k3yz::RandomBlock block(source, storage, k3yz::RandomBlock::Refill::kWhole);
+  std::u16string password(kLength, u'\0');
+  for (auto _ : state) {
+    for (std::int64_t n = 0; n < kPasswords; ++n) {
+      drawer.Draw(password, block);
+      benchmark::DoNotOptimize(password.data());
+    }
+  }
+  state.counters["passwords_per_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * kPasswords), benchmark::Counter::kIsRate);
+  ReportRate(state, alphabet.size() + 1, kPasswords * static_cast<std::int64_t>(kLength));
+  state.SetLabel("N+1=" + std::to_string(alphabet.size() + 1));
+}
+BENCHMARK(BM_ManyShortPasswords)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The draw's own work: DrawPassword on words copied from a pool drawn once, so that the
 // kernel's time is left out. Its time per character plus the kernel's (R and the words the
