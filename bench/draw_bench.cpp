@@ -38,29 +38,30 @@ const std::u16string& Alphabet(int which) {
   return kAlphabets[which];
 }
 
-// Bytes per second of getrandom in 64 KiB calls, over about half a second.
+// Bytes per second of getrandom in 64 KiB calls, over a third of a second, measured again
+// right after every benchmark that reports against it: the kernel's speed drifts with the
+// machine's load, and a bound from another minute would not be the same run's.
 double RawThroughput() {
-  static const double rate = [] {
-    std::vector<unsigned char> block(kBlockBytes);
-    const auto start = std::chrono::steady_clock::now();
-    std::size_t bytes = 0;
-    std::chrono::duration<double> elapsed{};
-    do {
-      if (getrandom(block.data(), block.size(), 0) != static_cast<ssize_t>(block.size())) {
-        std::abort();
-      }
-      bytes += block.size();
-      elapsed = std::chrono::steady_clock::now() - start;
-    } while (elapsed.count() < 0.5);
-    return static_cast<double>(bytes) / elapsed.count();
-  }();
-  return rate;
+  std::vector<unsigned char> block(kBlockBytes);
+  const auto start = std::chrono::steady_clock::now();
+  std::size_t bytes = 0;
+  std::chrono::duration<double> elapsed{};
+  do {
+    if (getrandom(block.data(), block.size(), 0) != static_cast<ssize_t>(block.size())) {
+      std::abort();
+    }
+    bytes += block.size();
+    elapsed = std::chrono::steady_clock::now() - start;
+  } while (elapsed.count() < 0.33);
+  return static_cast<double>(bytes) / elapsed.count();
 }
 
 void ReportRate(benchmark::State& state, std::size_t range, std::int64_t length) {
   const auto chars = static_cast<double>(state.iterations()) * static_cast<double>(length);
+  const double raw = RawThroughput();
+  state.counters["R_MBps"] = raw / 1e6;
   state.counters["chars_per_s"] = benchmark::Counter(chars, benchmark::Counter::kIsRate);
-  state.counters["bound_chars_per_s"] = RawThroughput() * 8 / std::log2(static_cast<double>(range));
+  state.counters["bound_chars_per_s"] = raw * 8 / std::log2(static_cast<double>(range));
   state.counters["of_bound"] =
       benchmark::Counter(chars / state.counters["bound_chars_per_s"], benchmark::Counter::kIsRate);
 }

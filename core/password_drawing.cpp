@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <span>
 #include <vector>
@@ -22,11 +23,17 @@ void Wipe(Range& items) {
   explicit_bzero(std::data(items), std::size(items) * sizeof(*std::data(items)));
 }
 
+// Room on the stack for the words of a short password.
+constexpr std::size_t kShortWords = 64;
+
 void Draw(std::u16string_view alphabet, std::span<char16_t> out, RandomSource& source) {
   const PasswordDrawer drawer(alphabet, out.size());
   // Room for the words the password takes, up to one block; read only as they are needed.
-  std::vector<std::uint64_t> storage(
-      std::min(drawer.WordsWithoutRejection(out.size()), kBlockWords));
+  const std::size_t words = std::min(drawer.WordsWithoutRejection(out.size()), kBlockWords);
+  std::array<std::uint64_t, kShortWords> short_storage;
+  std::vector<std::uint64_t> long_storage(words > kShortWords ? words : 0);
+  const std::span<std::uint64_t> storage =
+      words > kShortWords ? std::span(long_storage) : std::span(short_storage).first(words);
   RandomBlock block(source, storage, RandomBlock::Refill::kAsked);
   drawer.Draw(out, block);
 }

@@ -139,8 +139,15 @@ class TwoWordDraw {
   // Shortening a fraction by a chunk or more never saves a step, so a few lengths below the
   // longest are tried (chunk <= 4), the longest first.
   void ChooseFractions(int chunk) {
-    const auto steps = [&](int digits) { return digits / chunk + digits % chunk; };
     const int most = fraction_digits_;
+    if (chunk == 1) {  // a step per digit: the fewest fractions, the longest first
+      for (int left = batch_; left > 0; left -= digits_[static_cast<std::size_t>(fractions_++)]) {
+        digits_[static_cast<std::size_t>(fractions_)] = std::min(left, most);
+      }
+      SetMultipliers();
+      return;
+    }
+    const auto steps = [&](int digits) { return digits / chunk + digits % chunk; };
     const int shortest = std::max(1, most - 4);
     int best = std::numeric_limits<int>::max();
     for (int first = std::min(most, batch_); first >= std::min(shortest, batch_); --first) {
@@ -168,6 +175,10 @@ class TwoWordDraw {
         }
       }
     }
+    SetMultipliers();
+  }
+
+  void SetMultipliers() {
     for (int i = 0; i < fractions_; ++i) {
       multipliers_[static_cast<std::size_t>(i)] = Power(digits_[static_cast<std::size_t>(i)]);
     }
