@@ -6,7 +6,8 @@
 #
 # Usage: bench/peers.sh   (after scripts/setup.sh bench && scripts/build.sh release)
 # Environment: REPS (default 3) and COLD_REPS (101) repetitions, CORES (two cores, default the
-# last two), K3YZ_CLI and DRAW_BENCH (the programs), PEERS_ONLY=cold|many|long (one case).
+# last two), K3YZ_CLI and DRAW_BENCH (the programs), PEERS_ONLY=cold|many|long (one case),
+# K3YZ_CLI_BASE (another build of k3yz-cli, say of an older commit, started beside it cold).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C  # byte ranges for tr, a full stop in $EPOCHREALTIME
@@ -34,7 +35,7 @@ fi
 declare -A k3yz_sets=([digits]=7 [alnum]=6,7)
 k3yz_many() { "$cli" --sets "${k3yz_sets[$1]}" --length 10 --count "$2" --quiet; }
 k3yz_long() { "$cli" --sets "${k3yz_sets[$1]}" --length "$2" --count 1 --quiet; }
-k3yz_cold() { "$cli" --sets 7 --length 10 --count 1 --quiet; }
+k3yz_cold() { "${1:-$cli}" --sets 7 --length 10 --count 1 --quiet; }
 
 declare -A tr_set=([digits]='0-9' [alnum]='a-zA-Z0-9')
 declare -A python_set=([digits]='0123456789'
@@ -176,18 +177,22 @@ run_long() {
 run_cold() {
   local rep
   samples=()
+  local base=${K3YZ_CLI_BASE:-}
   for ((rep = 0; rep < cold_reps; rep++)); do
     timed cold.k3yz k3yz_cold
+    [[ -n $base ]] && timed cold.base k3yz_cold "$base"
     timed cold.pwgen pwgen -s 10 1
     timed cold.true /bin/true
   done
-  local ours pwgen_time true_time
+  local ours pwgen_time true_time base_time=0
   ours=$(median cold.k3yz)
   pwgen_time=$(median cold.pwgen)
   true_time=$(median cold.true)
+  [[ -n $base ]] && base_time=$(median cold.base)
   printf 'Cold start: one password of 10 digits, median of %s\n' "$cold_reps"
-  awk -v o="$ours" -v p="$pwgen_time" -v t="$true_time" 'BEGIN {
+  awk -v o="$ours" -v p="$pwgen_time" -v t="$true_time" -v b="$base_time" -v bn="$base" 'BEGIN {
     printf "  %-22s %9.3f ms\n", "k3yz-cli", o * 1e3
+    if (b > 0) printf "  %-22s %9.3f ms   k3yz-cli / it %.2f  (%s)\n", "K3YZ_CLI_BASE", b * 1e3, o / b, bn
     printf "  %-22s %9.3f ms   k3yz-cli / it %.2f\n", "pwgen -s 10 1", p * 1e3, o / p
     printf "  %-22s %9.3f ms   k3yz-cli / it %.2f\n\n", "/bin/true", t * 1e3, o / t }'
 }
