@@ -8,7 +8,7 @@ build=(cmake g++ ninja-build gettext qt6-base-dev libfontconfig-dev qt6-translat
 declare -A extra=(
   [window]=""
   [test]="libgtest-dev libgmock-dev locales man-db xvfb xauth openbox x11-utils xdotool imagemagick desktop-file-utils appstream dbus-x11 at-spi2-core python3-pyatspi"
-  [bench]="libbenchmark-dev"
+  [bench]="libbenchmark-dev pwgen openssl python3"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file"
 )
