@@ -34,7 +34,7 @@
 #include "core/random_source.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
-#include "ui/toolkit/message_window.h"
+#include "ui/toolkit/modal_box.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "ui/toolkit/edit.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/group_box.h"
-#include "ui/toolkit/message_window.h"
+#include "ui/toolkit/modal_box.h"
 
 namespace k3yz {
 namespace {

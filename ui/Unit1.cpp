@@ -12,7 +12,7 @@
 #include "core/char_sets.h"
 #include "core/password_drawing.h"
 #include "ui/toolkit/control.h"
-#include "ui/toolkit/message_window.h"
+#include "ui/toolkit/modal_box.h"
 
 namespace k3yz {
 

@@ -1,12 +1,11 @@
 #include "ui/toolkit/application.h"
 
 #include <QEvent>
-#include <cstdio>
-#include <new>
+#include <exception>
 
 #include "core/field_real.h"
 #include "ui/toolkit/application_title.h"
-#include "ui/toolkit/error_box.h"
+#include "ui/toolkit/modal_box.h"
 #include "ui/toolkit/session_end.h"
 
 namespace k3yz {
@@ -14,16 +13,11 @@ namespace {
 
 TApplication* the_instance = nullptr;
 
-constexpr char16_t kUnknownError[] = u"Неизвестная ошибка.";
-// std::bad_alloc says only "std::bad_alloc".
-constexpr char16_t kOutOfMemory[] = u"Недостаточно памяти.";
-
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv),
-      title_(ApplicationTitle(applicationFilePath())),
-      session_end_(new SessionEnd(this)) {
+    : QApplication(argc, argv), session_end_(new SessionEnd(this)) {
+  SetModalBoxTitle(ApplicationTitle(applicationFilePath()));
   the_instance = this;
 }
 
@@ -32,6 +26,8 @@ TApplication::~TApplication() {
   for (const QPointer<TForm>& form : forms_) {
     delete form.data();
   }
+  SetModalBoxFallbackOwner(nullptr);
+  ResetModalBoxTitle();
   the_instance = nullptr;
 }
 
@@ -40,27 +36,7 @@ TApplication* TApplication::Instance() {
 }
 
 QString TApplication::Title() {
-  return the_instance != nullptr ? the_instance->title_
-                                 : ApplicationTitle(QCoreApplication::applicationFilePath());
-}
-
-void TApplication::ShowException(std::exception_ptr error) {
-  QString message;
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::bad_alloc&) {
-    message = QString::fromUtf16(kOutOfMemory);
-  } catch (const std::exception& e) {
-    message = QString::fromUtf8(e.what());
-  } catch (...) {
-    message = QString::fromUtf16(kUnknownError);
-  }
-  try {
-    ShowErrorBox(message);
-  } catch (...) {
-    // Not even the box can be shown (out of memory): say so where it can still be seen.
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-  }
+  return ModalBoxTitle();
 }
 
 void TApplication::Run() {
@@ -88,6 +64,7 @@ void TApplication::Adopt(TForm* form) {
   forms_.emplace_back(form);
   if (main_form_ == nullptr) {
     main_form_ = form;
+    SetModalBoxFallbackOwner(form);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QPointer>
 #include <QString>
-#include <exception>
 #include <vector>
 
 #include "ui/toolkit/form.h"
@@ -25,11 +24,8 @@ class TApplication : public QApplication {
   // The one instance, or nullptr while there is none.
   static TApplication* Instance();
 
-  // The title of the message window and the error box: the instance's, else the rule's now.
+  // The title of the message window and the error box (ModalBoxTitle), which the instance sets.
   static QString Title();
-
-  // Shows `error` in the error box and returns once it is dismissed; never throws.
-  static void ShowException(std::exception_ptr error);
 
   // Builds a form, sets `reference` to it, then runs its creation handler. The application
   // owns the form; the first one created is the main form.
@@ -51,7 +47,6 @@ class TApplication : public QApplication {
   void Adopt(TForm* form);
   bool IsSettingsChange(const QObject* receiver, const QEvent* event) const;
 
-  QString title_;
   std::vector<QPointer<TForm>> forms_;
   QPointer<TForm> main_form_;
   SessionEnd* session_end_;
