@@ -3,6 +3,7 @@
 #include "core/field_integer.h"
 #include "core/field_real.h"
 #include "core/password_drawing.h"
+#include "core/password_memory.h"
 
 namespace k3yz {
 namespace {
@@ -14,26 +15,6 @@ bool AnyBoxTicked(CommandWindow& window) {
     }
   }
   return false;
-}
-
-// Passwords this small are always drawn: asking the kernel for its estimate costs about 20 µs,
-// more than the draw, and an allocation failure is reported all the same.
-constexpr std::uint64_t kAlwaysAffordable = 16u << 20;
-
-// Refuses up front a length whose password the system cannot hold, so that nothing is half-drawn
-// and the window is not pushed into swapping.
-void CheckPasswordFits(const WorkingValues& values, MemoryGauge& memory) {
-  if (values.PassLength <= 0 || values.Alphabet.empty()) {
-    return;
-  }
-  const std::uint64_t needed = PasswordCost(values.PassLength);
-  if (needed <= kAlwaysAffordable) {
-    return;
-  }
-  const std::uint64_t available = memory.AvailableBytes();
-  if (needed > available) {
-    throw PasswordMemoryError(values.PassLength, needed, available);
-  }
 }
 
 }  // namespace
@@ -71,7 +52,7 @@ void GenerateCommand(CommandWindow& window, WorkingValues& values, RandomSource&
   }
 
   AssembleAlphabet(values.SetChosen, values.CharSets, values.Alphabet);
-  CheckPasswordFits(values, memory);
+  CheckPasswordFits(values.Alphabet, values.PassLength, memory);
   DrawPassword(values.Alphabet, values.PassLength, values.Password, source);
   window.SetFieldText(Field::Edit2, values.Password);
   window.SetFieldText(Field::Edit5, FormatFieldReal(GuessProbability));

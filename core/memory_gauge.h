@@ -19,8 +19,4 @@ class SystemMemoryGauge final : public MemoryGauge {
   std::uint64_t AvailableBytes() override;
 };
 
-// Bytes a password of `length` characters costs while it is drawn and shown: the password,
-// the window field's copy of it, and one block of random words.
-std::uint64_t PasswordCost(std::int64_t length);
-
 }  // namespace k3yz

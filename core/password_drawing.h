@@ -1,21 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "core/password_memory.h"
 #include "core/random_source.h"
 
 namespace k3yz {
-
-// A password of the asked length does not fit in memory. Nothing was drawn.
-class PasswordMemoryError : public std::runtime_error {
- public:
-  explicit PasswordMemoryError(std::int64_t length);
-  // Also says how much the password needs and how much the system has.
-  PasswordMemoryError(std::int64_t length, std::uint64_t needed, std::uint64_t available);
-};
 
 // Appends `PassLength` characters to `Password`, each drawn as k uniform over 0..N
 // (N = Alphabet's length), k = 0 taken as 1, the character at position k (from 1) appended.

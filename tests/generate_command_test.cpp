@@ -10,6 +10,7 @@
 
 #include "core/field_real.h"
 #include "core/password_drawing.h"
+#include "core/password_memory.h"
 #include "tests/fixed_gauge.h"
 
 namespace k3yz {

@@ -22,6 +22,7 @@
 #include "core/field_real.h"
 #include "core/generate_command.h"
 #include "core/memory_gauge.h"
+#include "core/password_memory.h"
 #include "tests/fixed_gauge.h"
 #include "tests/qt_test_support.h"
 #include "tests/seeded_source.h"

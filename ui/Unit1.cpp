@@ -11,6 +11,7 @@
 
 #include "core/char_sets.h"
 #include "core/password_drawing.h"
+#include "core/password_memory.h"
 #include "ui/toolkit/control.h"
 #include "ui/toolkit/modal_box.h"
 
