@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "core/char_sets.h"
-#include "core/field_real.h"
+#include "core/decimal_separator.h"
 #include "core/generate_command.h"
 #include "core/password_drawing.h"
 #include "core/random_source.h"

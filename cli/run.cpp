@@ -11,7 +11,7 @@
 #include "cli/options.h"
 #include "cli/report.h"
 #include "cli/utf8.h"
-#include "core/field_real.h"
+#include "core/decimal_separator.h"
 #include "core/generate_command.h"
 #include "core/password_drawing.h"
 #include "core/strength.h"

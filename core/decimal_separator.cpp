@@ -1,3 +1,5 @@
+#include "core/decimal_separator.h"
+
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -8,8 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include "core/field_real.h"
 
 namespace k3yz {
 namespace {

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "core/decimal_separator.h"
+
 namespace k3yz {
 namespace {
 

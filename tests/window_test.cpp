@@ -19,7 +19,7 @@
 #include <string>
 
 #include "core/char_sets.h"
-#include "core/field_real.h"
+#include "core/decimal_separator.h"
 #include "core/generate_command.h"
 #include "core/memory_gauge.h"
 #include "core/password_memory.h"

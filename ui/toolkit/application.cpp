@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <exception>
 
-#include "core/field_real.h"
+#include "core/decimal_separator.h"
 #include "ui/toolkit/application_title.h"
 #include "ui/toolkit/modal_box.h"
 #include "ui/toolkit/session_end.h"
