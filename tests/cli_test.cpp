@@ -17,30 +17,16 @@
 #include "core/generate_command.h"
 #include "core/password_drawing.h"
 #include "tests/fixed_gauge.h"
+#include "tests/random_doubles.h"
 #include "tests/seeded_source.h"
+#include "tests/utf8_bmp.h"
 
 namespace k3yz {
 namespace {
 
+using testing::CountingSource;
 using testing::FixedGauge;
-
-// The test's own UTF-8, for the Basic Multilingual Plane only (all the sets' characters).
-std::string Utf8Bmp(std::u16string_view text) {
-  std::string out;
-  for (const char16_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+using testing::Utf8Bmp;
 
 std::string Utf8Of(std::u16string_view text) {
   std::string out;
@@ -182,26 +168,6 @@ TEST(ParseCommandLine, FirstOfHelpVersionOrFaultDecides) {
 
 // ---------------------------------------------------------------------------------------------
 // The program in process.
-
-// Counts the words asked for; fails from the given call on.
-class CountingSource : public RandomSource {
- public:
-  explicit CountingSource(int fail_from_call = std::numeric_limits<int>::max())
-      : fail_from_call_(fail_from_call) {}
-  void Fill(std::span<std::uint64_t> words) override {
-    if (++calls >= fail_from_call_) {
-      throw RandomSourceError("Источник отказал.");
-    }
-    seeded_.Fill(words);
-    taken += words.size();
-  }
-  int calls = 0;
-  std::size_t taken = 0;
-
- private:
-  int fail_from_call_;
-  testing::SeededSource seeded_{7};
-};
 
 struct Outcome {
   int status;
