@@ -21,6 +21,14 @@ class FailingSource : public RandomSource {
   const char* message_;
 };
 
+// Every word the largest: each character of the password is the alphabet's last.
+class LargestWordSource : public RandomSource {
+ public:
+  void Fill(std::span<std::uint64_t> words) override {
+    std::fill(words.begin(), words.end(), std::numeric_limits<std::uint64_t>::max());
+  }
+};
+
 // Passes on the words of `inner` (else of a seeded source of its own) and counts the calls, the
 // words taken and the largest request in bytes; from call `fail_from_call` on (counted from 1)
 // it fails instead.
