@@ -8,7 +8,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -455,8 +454,7 @@ TEST_F(WindowTest, CaptionsAreNotClipped) {
 }
 
 TEST_F(WindowTest, SmallerThanItsControlsTheWindowScrolls) {
-  auto* scroll_area = Form1->findChild<QScrollArea*>();
-  ASSERT_NE(scroll_area, nullptr);
+  QAbstractScrollArea* scroll_area = Form1;
   EXPECT_FALSE(scroll_area->verticalScrollBar()->isVisible());
   Form1->resize(150, 300);
   QCoreApplication::processEvents();
@@ -778,6 +776,104 @@ TEST_F(WindowTest, PastedMegabyteTextsAreReadAndRejected) {
       EXPECT_EQ(Text("Edit2").size(), 8);
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frames' lines, the boxes' hit areas, the window for assistive tools and the taskbar.
+
+TEST_F(WindowTest, EveryFramesLineRunsAboveItsControlsWithTheCaptionOnIt) {
+  const QList<TGroupBox*> frames = Form1->Client()->findChildren<TGroupBox*>();
+  ASSERT_EQ(frames.size(), 7);
+  for (TGroupBox* frame : frames) {
+    SCOPED_TRACE(frame->objectName().toStdString());
+    const QRect line = frame->LineRect();
+    const QRect caption = frame->CaptionRect();
+    EXPECT_EQ(caption.topLeft(), QPoint(8, 0));
+    EXPECT_TRUE(line.top() > caption.top() && line.top() < caption.bottom());
+    const QList<QWidget*> controls = frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(controls.isEmpty());
+    for (const QWidget* control : controls) {
+      // Below both rows of the line (dark, then light) and inside its sides.
+      EXPECT_LT(line.top() + 1, control->geometry().top()) << control->objectName().toStdString();
+      EXPECT_TRUE(line.adjusted(2, 2, -2, -2).contains(control->geometry()))
+          << control->objectName().toStdString();
+    }
+    // The line is drawn there: the window's colour above it, the line's on it.
+    const QImage picture = frame->grab().toImage();
+    EXPECT_NE(picture.pixel(3, line.top()), picture.pixel(3, line.top() - 1));
+    EXPECT_EQ(picture.pixel(3, line.top() - 1), picture.pixel(3, line.top() + 3));
+  }
+  // The password field still stands a pixel lower in its frame than the other fields.
+  EXPECT_EQ(Form1->Edit2->y() - Form1->GroupBox5->LineRect().top(),
+            Form1->Edit1->y() - Form1->GroupBox2->LineRect().top() + 1);
+}
+
+TEST_F(WindowTest, EveryPointOfABoxTicksItAndNoPointBesideTheBoxesDoes) {
+  // A click at every point of the alphabet's frame, as the window system delivers it: the box
+  // whose designed rectangle holds the point toggles, no other. Where two rectangles overlap
+  // (the columns of "a..z" and "0..9" share two pixels) the later box, on top, takes the click.
+  const TCheckBox* const boxes[] = {Form1->CheckBox1, Form1->CheckBox2, Form1->CheckBox3,
+                                    Form1->CheckBox4, Form1->CheckBox5, Form1->CheckBox6,
+                                    Form1->CheckBox7, Form1->CheckBox8};
+  const QRect frame = Form1->GroupBox1->geometry();
+  int toggles = 0;
+  for (int y = frame.top(); y <= frame.bottom(); ++y) {
+    for (int x = frame.left(); x <= frame.right(); ++x) {
+      const QPoint in_frame = QPoint(x, y) - frame.topLeft();
+      int expected = -1;
+      for (int i = 0; i < kSetCount; ++i) {
+        if (DesignBounds(boxes[i]).contains(in_frame)) {
+          expected = i;
+        }
+      }
+      bool before[kSetCount];
+      for (int i = 0; i < kSetCount; ++i) {
+        before[i] = boxes[i]->isChecked();
+      }
+      QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                        Form1->Client()->mapTo(Form1, QPoint(x, y)));
+      for (int i = 0; i < kSetCount; ++i) {
+        const bool toggled = boxes[i]->isChecked() != before[i];
+        toggles += toggled ? 1 : 0;
+        ASSERT_EQ(toggled, i == expected) << "box " << i + 1 << ", a click at " << in_frame.x()
+                                          << "," << in_frame.y() << " in the frame";
+        EXPECT_EQ(Values.SetChosen[i + 1], boxes[i]->isChecked() ? 1 : 0);
+      }
+    }
+  }
+  // Six rectangles of 50 x 17 and two of 43 x 17, less the two overlaps of 2 x 17.
+  EXPECT_EQ(toggles, 6 * 50 * 17 + 2 * 43 * 17 - 2 * 2 * 17);
+}
+
+TEST_F(WindowTest, AssistiveToolsSeeTheWindowAsAFrameWithTheClientAreaUnderIt) {
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Form1);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name), u"qu1x k3yz"_s);
+  // Only the client area (the scroll area's viewport) while the controls fit.
+  ASSERT_EQ(window->childCount(), 1);
+  QAccessibleInterface* client = window->child(0);
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(client->object(), Form1->Client());
+  EXPECT_EQ(window->indexOfChild(client), 0);
+  EXPECT_EQ(client->parent(), window);
+  for (const char* frame : {"GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4", "GroupBox5",
+                            "GroupBox6", "GroupBox7"}) {
+    EXPECT_EQ(Accessible(frame)->parent(), client) << frame;
+  }
+  // Made smaller than its controls, the window has its two scroll bars beside the client area.
+  Form1->resize(150, 300);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window->childCount(), 3);
+  for (int i = 0; i < window->childCount(); ++i) {
+    EXPECT_EQ(window->indexOfChild(window->child(i)), i);
+  }
+}
+
+TEST_F(WindowTest, TheTaskbarShowsTheApplicationTitle) {
+  EXPECT_EQ(Form1->windowIconText(), TApplication::Title());
+  EXPECT_EQ(Form1->windowIconText(), u"window_test"_s);
+  EXPECT_EQ(Form1->windowTitle(), u"qu1x k3yz"_s);
 }
 
 // The separator comes from LC_ALL; LOCPATH points at a Russian locale built for the tests.

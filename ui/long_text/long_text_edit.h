@@ -75,7 +75,8 @@ class TLongTextEdit : public QWidget {
   // fits, its start first.
   void scrollToShow(qsizetype start, qsizetype end);
 
-  // The context menu ("Копировать", "Выделить всё"), owned by the caller.
+  // The context menu, owned by the caller: a read-only QLineEdit's ("Copy", "Select All" with
+  // their shortcuts, in Qt's translation for the user's language where one is loaded).
   QMenu* createContextMenu();
 
   QSize sizeHint() const override;

@@ -1,11 +1,15 @@
 #include "ui/toolkit/application.h"
 
 #include <QEvent>
+#include <QLocale>
 #include <exception>
 
 #include "core/decimal_separator.h"
 #include "ui/toolkit/application_title.h"
+#include "ui/toolkit/font_cache.h"
 #include "ui/toolkit/modal_box.h"
+#include "ui/toolkit/qt_translation.h"
+#include "ui/toolkit/session_bus.h"
 #include "ui/toolkit/session_end.h"
 
 namespace k3yz {
@@ -13,12 +17,27 @@ namespace {
 
 TApplication* the_instance = nullptr;
 
+// Runs before QApplication's constructor: Qt's platform and the libraries under it read what
+// this sets when they start.
+int& BeforeQtStarts(int& argc) {
+  KeepOffMissingSessionBus();
+  KeepFontsOutOfHome();
+  return argc;
+}
+
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv), session_end_(new SessionEnd(this)) {
-  SetModalBoxTitle(ApplicationTitle(applicationFilePath()));
+    : QApplication(BeforeQtStarts(argc), argv),
+      title_(ApplicationTitle(applicationFilePath())),
+      session_end_(new SessionEnd(this)) {
+  SetModalBoxTitle(title_);
   the_instance = this;
+  // Set explicitly, so that neither -reverse nor a right-to-left translation turns it.
+  setLayoutDirection(Qt::LeftToRight);
+  if (LoadQtTranslation(qt_translation_, QLocale::system())) {
+    installTranslator(&qt_translation_);
+  }
 }
 
 TApplication::~TApplication() {
@@ -65,6 +84,7 @@ void TApplication::Adopt(TForm* form) {
   if (main_form_ == nullptr) {
     main_form_ = form;
     SetModalBoxFallbackOwner(form);
+    form->setWindowIconText(title_);
   }
 }
 

@@ -99,6 +99,8 @@ void ShowModalBox(QMessageBox::Icon icon, const QString& text) {
   ScreenCentredBox box(icon, ModalBoxTitle(), text, QMessageBox::NoButton);
   box.setTextFormat(Qt::PlainText);
   QPushButton* ok = box.addButton(QMessageBox::Ok);
+  // The program's own caption: Qt's translation for some languages would put another there.
+  ok->setText(QStringLiteral("OK"));
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.setWindowModality(Qt::ApplicationModal);
