@@ -1,3 +1,5 @@
+#include "core/decimal_separator.h"
+
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -10,8 +12,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-
-#include "core/field_real.h"
 
 namespace k3yz {
 namespace {

@@ -14,9 +14,7 @@
 namespace k3yz {
 namespace {
 
-// 64 KiB: large enough that the system call's fixed cost is lost in the copy, small enough
-// to stay in cache.
-constexpr std::size_t kBlockWords = 64 * 1024 / sizeof(std::uint64_t);
+constexpr std::size_t kBlockWords = kRandomBlockBytes / sizeof(std::uint64_t);
 
 template <class Range>
 void Wipe(Range& items) {
@@ -39,20 +37,6 @@ void Draw(std::u16string_view alphabet, std::span<char16_t> out, RandomSource& s
 }
 
 }  // namespace
-
-PasswordMemoryError::PasswordMemoryError(std::int64_t length)
-    : std::runtime_error("Недостаточно памяти для пароля длиной " + std::to_string(length) +
-                         " символов."),
-      length_(length) {}
-
-PasswordMemoryError::PasswordMemoryError(std::int64_t length, std::uint64_t needed,
-                                         std::uint64_t available)
-    : std::runtime_error("Недостаточно памяти для пароля длиной " + std::to_string(length) +
-                         " символов: нужно " + std::to_string(needed >> 20) + " МиБ, доступно " +
-                         std::to_string(available >> 20) + " МиБ."),
-      length_(length),
-      needed_(needed),
-      available_(available) {}
 
 void WipeText(std::u16string& text) {
   Wipe(text);

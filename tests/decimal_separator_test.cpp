@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/decimal_separator.h"
 #include "core/extended_real.h"
 #include "core/field_real.h"
 

@@ -13,10 +13,14 @@
 
 #include "core/char_sets.h"
 #include "core/two_word_draw.h"
+#include "tests/random_doubles.h"
 #include "tests/sanitizers.h"
 
 namespace k3yz {
 namespace {
+
+using testing::CountingSource;
+using testing::FailingSource;
 
 // Replays a fixed list of words and counts what was taken; asking beyond the list is a fault.
 class ReplaySource : public RandomSource {
@@ -35,11 +39,6 @@ class ReplaySource : public RandomSource {
 
  private:
   std::vector<std::uint64_t> words_;
-};
-
-class FailingSource : public RandomSource {
- public:
-  void Fill(std::span<std::uint64_t>) override { throw RandomSourceError("no entropy"); }
 };
 
 constexpr std::uint64_t kMaxWord = std::numeric_limits<std::uint64_t>::max();
@@ -131,15 +130,8 @@ TEST(DrawPassword, SourceFailingHalfwayLeavesNothingHalfDrawn) {
 }
 
 TEST(DrawPassword, LongPasswordsReadInBlocksOfAtMost64KiB) {
-  class CountingSource : public RandomSource {
-   public:
-    void Fill(std::span<std::uint64_t> out) override {
-      largest = std::max(largest, out.size_bytes());
-      inner.Fill(out);
-    }
-    std::size_t largest = 0;
-    SystemRandomSource inner;
-  } source;
+  SystemRandomSource system;
+  CountingSource source(system);
   std::u16string password;
   DrawPassword(CharSetContent(8), 1000000, password, source);
   EXPECT_EQ(password.size(), 1000000u);

@@ -37,7 +37,7 @@
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/group_box.h"
 #include "ui/toolkit/long_edit.h"
-#include "ui/toolkit/message_window.h"
+#include "ui/toolkit/modal_box.h"
 #include "ui/toolkit/qt_translation.h"
 #include "ui/toolkit/session_bus.h"
 

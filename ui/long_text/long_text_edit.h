@@ -26,6 +26,8 @@ namespace k3yz {
 //
 // Positions count UTF-16 units from 0 to text().size(); the steps of the cursor pass over a
 // surrogate pair as one character.
+//
+// Named as Qt names QLineEdit (camelCase), unlike the toolkit: see docs/code_style.md.
 class TLongTextEdit : public QWidget {
   Q_OBJECT
 

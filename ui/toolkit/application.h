@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QString>
 #include <QTranslator>
-#include <exception>
 #include <vector>
 
 #include "ui/toolkit/form.h"
@@ -32,11 +31,8 @@ class TApplication : public QApplication {
   // The one instance, or nullptr while there is none.
   static TApplication* Instance();
 
-  // The title of the message window and the error box: the instance's, else the rule's now.
+  // The title of the message window and the error box (ModalBoxTitle), which the instance sets.
   static QString Title();
-
-  // Shows `error` in the error box and returns once it is dismissed; never throws.
-  static void ShowException(std::exception_ptr error);
 
   // Builds a form, sets `reference` to it, then runs its creation handler. The application
   // owns the form; the first one created is the main form.
