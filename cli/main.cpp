@@ -5,7 +5,7 @@
 #include "cli/run.h"
 #include "cli/translation.h"
 #include "cli/wiped_output.h"
-#include "core/field_real.h"
+#include "core/decimal_separator.h"
 #include "core/memory_gauge.h"
 #include "core/random_source.h"
 

@@ -46,13 +46,4 @@ std::uint64_t SystemMemoryGauge::AvailableBytes() {
   return std::min(MemAvailable(), AddressSpaceLeft());
 }
 
-std::uint64_t PasswordCost(std::int64_t length, int kept_copies) {
-  if (length <= 0) {
-    return 0;
-  }
-  constexpr std::uint64_t kBlockBytes = 64 * 1024;
-  const auto copies = 1 + static_cast<std::uint64_t>(std::max(kept_copies, 0));
-  return copies * sizeof(char16_t) * static_cast<std::uint64_t>(length) + kBlockBytes;
-}
-
 }  // namespace k3yz

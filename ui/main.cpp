@@ -2,7 +2,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "core/field_real.h"
+#include "core/decimal_separator.h"
 #include "ui/Unit1.h"
 #include "ui/program_icon.xpm"
 #include "ui/toolkit/application.h"
