@@ -391,7 +391,9 @@ expect_menu_item() { # X Y EXPECTED_NAME: right-clicks there, Down, waits to hea
   echo "ok: $what: \"$focused\""
 }
 # glibc keeps the search path it builds from LOCPATH (one small block): not the program's to free.
-echo "leak:__argz_add_sep" >>"$work/lsan.supp"
+# The frames' names without glibc's leading underscores, so that they match without glibc's debug
+# symbols too (tests/locale_path_leak.h says why).
+printf 'leak:argz_add_sep\nleak:argz_create_sep\n' >>"$work/lsan.supp"
 menus_in() { # LOCALE CUT COPY: the names the items are heard by (tabs written \t)
   local locale=$1
   what="$locale, length field"
