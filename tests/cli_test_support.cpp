@@ -15,6 +15,7 @@
 #include "core/generate_command.h"
 #include "core/password_drawing.h"
 #include "tests/fixed_gauge.h"
+#include "tests/locale_path_leak.h"
 
 #ifndef K3YZ_TEST_LOCALES
 #error "K3YZ_TEST_LOCALES (the folder holding ru_RU.UTF-8) is set by the build"
@@ -22,12 +23,6 @@
 #ifndef K3YZ_TEST_CATALOGUE
 #error "K3YZ_TEST_CATALOGUE (the built message catalogues) is set by the build"
 #endif
-
-// glibc's setlocale and newlocale never free their copy of LOCPATH, and these tests set it;
-// LeakSanitizer, when present, is told of that allocation and no other.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:__argz_add_sep\nleak:__argz_create_sep\nleak:argz_add_sep\nleak:argz_create_sep\n";
-}
 
 namespace k3yz::testing {
 

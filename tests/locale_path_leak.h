@@ -1,7 +1,7 @@
 #pragma once
 
-// glibc's newlocale never frees the search path it builds from LOCPATH (locale_path in
-// newlocale.c, one small block per call), and the tests that include this set LOCPATH:
+// glibc's setlocale and newlocale never free the search path they build from LOCPATH (one small
+// block per call; locale_path in newlocale.c), and the tests that include this set LOCPATH:
 // LeakSanitizer, when present, is told of that allocation and no other. With glibc's debug
 // symbols (libc6-dbg) the frames are named __argz_add_sep and __argz_create_sep, without them
 // by their exported aliases argz_add_sep and argz_create_sep; a suppression matches every frame
