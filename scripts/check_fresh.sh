@@ -24,7 +24,7 @@ fi
 git rev-parse --verify -q HEAD >/dev/null || { echo "check_fresh: $PWD is no git clone" >&2; exit 2; }
 scripts/setup.sh fresh
 
-work=$PWD/build/fresh
+work=$(pwd -P)/build/fresh  # as /proc shows it, without symbolic links
 cache=${K3YZ_FRESH_CACHE:-$work}
 root=$work/root
 tarball=$cache/bookworm-minbase.tar
@@ -40,10 +40,29 @@ mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/*.sources 2>/
 [[ -n $mirror ]] || mirror=http://deb.debian.org/debian
 
 mounts=(proc sys dev dev/pts)  # in this order, and unmounted in the reverse one
+# What the run started and left running in the root (a bus a test started, say) holds its mounts:
+# those processes, found by their root, are ended first.
+end_left_processes() {
+  local entry pids=()
+  for entry in /proc/[0-9]*; do
+    [[ $(readlink "$entry/root" 2>/dev/null) == "$root" ]] && pids+=("${entry#/proc/}")
+  done
+  ((${#pids[@]} > 0)) || return 0
+  for entry in "${pids[@]}"; do
+    echo "check_fresh: ending $entry, left by the run: $(tr '\0' ' ' <"/proc/$entry/cmdline" 2>/dev/null)"
+  done
+  kill "${pids[@]}" 2>/dev/null || true
+  sleep 1
+  kill -KILL "${pids[@]}" 2>/dev/null || true
+}
 unmount() {
-  local i
+  local i try
+  end_left_processes
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-    umount "$root/${mounts[i]}" 2>/dev/null || true
+    for try in 1 2 3 4 5; do
+      mountpoint -q "$root/${mounts[i]}" || break
+      umount "$root/${mounts[i]}" 2>/dev/null || sleep 1
+    done
   done
 }
 # Never remove the root while one of the machine's own trees is still mounted in it.
