@@ -57,13 +57,13 @@ class DrawGuard final : public RandomSource, public MemoryGauge {
 // The working password is wiped however the run ends.
 class PasswordWiper {
  public:
-  explicit PasswordWiper(std::u16string& password) : password_(password) {}
+  explicit PasswordWiper(SecretText& password) : password_(password) {}
   ~PasswordWiper() { WipeText(password_); }
   PasswordWiper(const PasswordWiper&) = delete;
   PasswordWiper& operator=(const PasswordWiper&) = delete;
 
  private:
-  std::u16string& password_;
+  SecretText& password_;
 };
 
 int ReportMessages(const CliWindow& window, std::ostream& err) {

@@ -8,6 +8,7 @@
 #include "core/extended_real.h"
 #include "core/memory_gauge.h"
 #include "core/random_source.h"
+#include "core/secret_text.h"
 
 namespace k3yz {
 
@@ -31,7 +32,7 @@ struct WorkingValues {
   CharSetTable CharSets;
   SetFlags SetChosen;
   std::u16string Alphabet;
-  std::u16string Password;
+  SecretText Password;
   std::int32_t PassLength = 0;
   std::int32_t GuessSpeed = 0;
   std::int32_t PassLifetime = 0;
