@@ -22,11 +22,11 @@ constexpr std::uint64_t kAlwaysAffordable = 16u << 20;
 
 // Refuses up front a length whose password the system cannot hold, so that nothing is half-drawn
 // and the window is not pushed into swapping.
-void CheckPasswordFits(const WorkingValues& values, MemoryGauge& memory) {
+void CheckPasswordFits(const WorkingValues& values, CommandWindow& window, MemoryGauge& memory) {
   if (values.PassLength <= 0 || values.Alphabet.empty()) {
     return;
   }
-  const std::uint64_t needed = PasswordCost(values.PassLength);
+  const std::uint64_t needed = PasswordCost(values.PassLength, window.PasswordBytesPerCharacter());
   if (needed <= kAlwaysAffordable) {
     return;
   }
@@ -71,7 +71,7 @@ void GenerateCommand(CommandWindow& window, WorkingValues& values, RandomSource&
   }
 
   AssembleAlphabet(values.SetChosen, values.CharSets, values.Alphabet);
-  CheckPasswordFits(values, memory);
+  CheckPasswordFits(values, window, memory);
   DrawPassword(values.Alphabet, values.PassLength, values.Password, source);
   window.SetFieldText(Field::Edit2, values.Password);
   window.SetFieldText(Field::Edit5, FormatFieldReal(GuessProbability));

@@ -25,6 +25,9 @@ class CommandWindow {
   virtual bool BoxTicked(int index) = 0;
   // Shows `text` in the modal message window; returns once the user has closed it.
   virtual void ShowMessage(std::u16string_view text) = 0;
+  // Bytes the window keeps, or will need, for each character of a password it shows, besides
+  // the core's own copy: by default a field's copy of it.
+  virtual std::uint64_t PasswordBytesPerCharacter() { return sizeof(char16_t); }
 };
 
 // The program's working values, which live for the whole run.

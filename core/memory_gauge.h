@@ -19,8 +19,9 @@ class SystemMemoryGauge final : public MemoryGauge {
   std::uint64_t AvailableBytes() override;
 };
 
-// Bytes a password of `length` characters costs while it is drawn and shown: the password,
-// the window field's copy of it, and one block of random words.
-std::uint64_t PasswordCost(std::int64_t length);
+// Bytes a password of `length` characters costs while it is drawn and shown: the password, one
+// block of random words, and `kept_per_character` bytes a character that the window keeps of it
+// or will need for it (a field's copy, what a paste converts it to, ...).
+std::uint64_t PasswordCost(std::int64_t length, std::uint64_t kept_per_character);
 
 }  // namespace k3yz

@@ -51,6 +51,7 @@ class RecordingWindow : public CommandWindow {
     effects.push_back(std::string("set ") + Name(field) + " " + Utf8(text));
     texts[field] = std::u16string(text);
   }
+  std::uint64_t PasswordBytesPerCharacter() override { return kept; }
   bool BoxTicked(int index) override {
     effects.push_back("box " + std::to_string(index));
     return ticked[static_cast<std::size_t>(index)];
@@ -66,6 +67,7 @@ class RecordingWindow : public CommandWindow {
   std::map<Field, std::u16string> texts;
   bool ticked[kSetCount + 1] = {};
   std::vector<std::string> effects;
+  std::uint64_t kept = sizeof(char16_t);  // what a window field's copy takes
 };
 
 // Every word the largest: each character is the alphabet's last.
@@ -277,25 +279,29 @@ class CountingSource : public RandomSource {
   LargestWordSource inner;
 };
 
+// The cost counts what the window says it keeps of each character besides the core's copy.
 TEST_F(GenerateCommandTest, LengthBeyondAvailableMemoryIsRefusedBeforeDrawing) {
-  Prepare({.length = u"10000000"});
-  CountingSource source;
-  FixedGauge gauge(PasswordCost(10000000) - 1);
-  try {
-    GenerateCommand(window_, values_, source, gauge);
-    FAIL() << "no error";
-  } catch (const PasswordMemoryError& error) {
-    EXPECT_THAT(error.what(), ::testing::HasSubstr("10000000"));
-    EXPECT_THAT(error.what(), ::testing::HasSubstr("Недостаточно памяти"));
-  }
-  EXPECT_EQ(source.calls, 0);
-  EXPECT_EQ(values_.Password, u"");
-  EXPECT_EQ(window_.texts[Field::Edit2], u"");
-  EXPECT_EQ(window_.effects.back(), "box 7");
+  for (const std::uint64_t kept : {std::uint64_t{0}, std::uint64_t{2}, std::uint64_t{8}}) {
+    Prepare({.length = u"10000000"});
+    window_.kept = kept;
+    CountingSource source;
+    FixedGauge gauge(PasswordCost(10000000, kept) - 1);
+    try {
+      GenerateCommand(window_, values_, source, gauge);
+      ADD_FAILURE() << "no error, window keeping " << kept;
+    } catch (const PasswordMemoryError& error) {
+      EXPECT_THAT(error.what(), ::testing::HasSubstr("10000000"));
+      EXPECT_THAT(error.what(), ::testing::HasSubstr("Недостаточно памяти"));
+    }
+    EXPECT_EQ(source.calls, 0);
+    EXPECT_EQ(values_.Password, u"");
+    EXPECT_EQ(window_.texts[Field::Edit2], u"");
+    EXPECT_EQ(window_.effects.back(), "box 7");
 
-  FixedGauge enough(PasswordCost(10000000));
-  GenerateCommand(window_, values_, source, enough);
-  EXPECT_EQ(window_.texts[Field::Edit2].size(), 10000000u);
+    FixedGauge enough(PasswordCost(10000000, kept));
+    GenerateCommand(window_, values_, source, enough);
+    EXPECT_EQ(window_.texts[Field::Edit2].size(), 10000000u) << "window keeping " << kept;
+  }
 }
 
 TEST_F(GenerateCommandTest, ShortPasswordsAreDrawnWithoutAskingTheGauge) {

@@ -26,6 +26,7 @@
 #include "tests/qt_test_support.h"
 #include "tests/seeded_source.h"
 #include "ui/Unit1.h"
+#include "ui/long_text/long_text_accessible.h"
 #include "ui/toolkit/application.h"
 
 // glibc's newlocale keeps the search path it builds from LOCPATH (one small block per call):
@@ -76,7 +77,7 @@ class WindowTest : public ::testing::Test {
   static TEdit* Edit(const char* name) { return Find<TEdit>(name); }
   static QString Text(const char* edit) {
     if (const auto* field = qobject_cast<const TLongEdit*>(Find<QWidget>(edit))) {
-      return field->text();
+      return field->text().toString();
     }
     return Edit(edit)->text();
   }
@@ -140,7 +141,7 @@ QString Caption(const QWidget* control) {
     return button->text();
   }
   if (const auto* field = qobject_cast<const TLongEdit*>(control)) {
-    return field->text();
+    return field->text().toString();
   }
   return qobject_cast<const QLineEdit*>(control)->text();
 }
@@ -333,15 +334,16 @@ TEST_F(WindowTest, AssistiveToolsReadALongPasswordBySlices) {
   Edit("Edit1")->setText(QString::number(kLength));
   Press();
   ASSERT_TRUE(watcher.seen().empty());
-  const QString& password = Form1->Edit2->text();
+  const QStringView password = Form1->Edit2->text();
   ASSERT_EQ(password.size(), kLength);
   QAccessibleInterface* face = Accessible("Edit2");
   QAccessibleTextInterface* text = face->textInterface();
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->characterCount(), kLength);
-  // The whole text is handed over shared, never copied; a piece is just that piece.
-  EXPECT_TRUE(face->text(QAccessible::Value).isSharedWith(password));
-  EXPECT_TRUE(text->text(0, int(kLength)).isSharedWith(password));
+  // No answer holds more than a slice: the value is the first, a range is cut after one.
+  constexpr int kSlice = int(kAccessibleSlice);
+  EXPECT_EQ(face->text(QAccessible::Value), password.left(kSlice));
+  EXPECT_EQ(text->text(0, int(kLength)), password.left(kSlice));
   EXPECT_EQ(text->text(400'000, 400'010), password.mid(400'000, 10));
   int start = 0;
   int end = 0;
@@ -349,18 +351,29 @@ TEST_F(WindowTest, AssistiveToolsReadALongPasswordBySlices) {
             password.mid(500'000, 1));
   EXPECT_EQ(start, 500'000);
   EXPECT_EQ(end, 500'001);
-  // Digits only: the word and the line are the whole password, shared.
-  EXPECT_TRUE(
-      text->textAtOffset(7, QAccessible::WordBoundary, &start, &end).isSharedWith(password));
+  // Digits only: the word and the line are the whole password, read slice by slice from its
+  // start, each with its own offsets.
+  EXPECT_EQ(text->textAtOffset(7, QAccessible::WordBoundary, &start, &end), password.left(kSlice));
   EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, kSlice);
+  EXPECT_EQ(text->textAtOffset(3 * kSlice + 5, QAccessible::LineBoundary, &start, &end),
+            password.mid(3 * kSlice, kSlice));
+  EXPECT_EQ(start, 3 * kSlice);
+  EXPECT_EQ(text->textAfterOffset(start, QAccessible::LineBoundary, &start, &end),
+            password.mid(4 * kSlice, kSlice));
+  EXPECT_EQ(start, 4 * kSlice);
+  EXPECT_EQ(text->textBeforeOffset(start, QAccessible::WordBoundary, &start, &end),
+            password.mid(3 * kSlice, kSlice));
+  EXPECT_EQ(start, 3 * kSlice);
+  const qsizetype last = kLength / kSlice * kSlice;
+  EXPECT_EQ(text->textAtOffset(-1, QAccessible::LineBoundary, &start, &end), password.mid(last));
+  EXPECT_EQ(start, last);
   EXPECT_EQ(end, kLength);
-  EXPECT_TRUE(
-      text->textAtOffset(-1, QAccessible::LineBoundary, &start, &end).isSharedWith(password));
   EXPECT_EQ(text->textBeforeOffset(-1, QAccessible::CharBoundary, &start, &end), password.right(1));
   EXPECT_EQ(start, kLength - 1);
   EXPECT_EQ(text->textAfterOffset(kLength - 2, QAccessible::CharBoundary, &start, &end),
             password.right(1));
-  EXPECT_EQ(text->textAfterOffset(0, QAccessible::LineBoundary, &start, &end), QString());
+  EXPECT_EQ(text->textAfterOffset(last, QAccessible::LineBoundary, &start, &end), QString());
 
   // The caret and the selection are the field's, both ways.
   Form1->Edit4->setFocus(Qt::MouseFocusReason);
@@ -649,8 +662,8 @@ TEST_F(WindowTest, ALengthThatDoesNotFitIsRefusedBeforeTheDraw) {
     std::uint64_t available;
     bool drawn;
   } cases[] = {
-      {kLong, PasswordCost(kLong), true},
-      {kLong, PasswordCost(kLong) - 1, false},
+      {kLong, PasswordCost(kLong, TLongEdit::bytesPerCharacter()), true},
+      {kLong, PasswordCost(kLong, TLongEdit::bytesPerCharacter()) - 1, false},
       {2147483647, 1u << 20, false},
   };
   for (const auto& c : cases) {
@@ -705,9 +718,9 @@ TEST_F(WindowTest, ALongPasswordIsShownFromItsStartAndCopiedWhole) {
   Edit("Edit1")->setText(QString::number(kLength));
   Press();
   EXPECT_TRUE(watcher.seen().empty());
-  const QString& password = Form1->Edit2->text();
+  const QStringView password = Form1->Edit2->text();
   ASSERT_EQ(password.size(), kLength);
-  EXPECT_EQ(password.toStdU16String(), Values.Password);
+  EXPECT_EQ(Values.Password, std::u16string_view(password.utf16(), kLength));
 
   Form1->Edit2->repaint();
   EXPECT_EQ(Form1->Edit2->visibleStart(), 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <QStringView>
 #include <QtGlobal>
 #include <utility>
 
@@ -14,11 +15,21 @@ void InstallLongTextAccessibility();
 // A text position as the accessibility interfaces count it (an int), clamped.
 int AccessibleOffset(qsizetype position);
 
+// The most units of a TLongTextEdit's text that assistive tools get in one message, an event or
+// an answer: a D-Bus message of a few KiB, however long the text.
+inline constexpr qsizetype kAccessibleSlice = 4096;
+
+// Tells assistive tools, if any listen, that `field`'s text `old` has been replaced by its
+// current one: in one update when both fit in a slice, else as the removal of `old` and the
+// insertion of the new text, slice by slice, every slice a copy that is wiped once told.
+void AnnounceTextReplaced(TLongTextEdit* field, QStringView old);
+
 // What assistive tools see of a TLongTextEdit: a read-only editable text, named as a widget is
 // (its accessible name, else the title of the frame it stands in), whose text they read by
-// slices: no answer copies more of the text than it returns, and an answer that is the whole
-// text shares it. Words are the field's double-click runs; a sentence, paragraph or line is the
-// whole text (one line). The caret and the selection are the field's own.
+// slices of at most kAccessibleSlice units: the value is its first slice, a range asked for is
+// cut after a slice, and a word, sentence, paragraph or line (the whole text: one line) longer
+// than a slice comes in slices counted from its start, each reported with its own offsets.
+// Words are the field's double-click runs. The caret and the selection are the field's own.
 class TLongTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit TLongTextAccessible(TLongTextEdit* field);
