@@ -734,6 +734,41 @@ TEST_F(WindowTest, ALongPasswordIsShownFromItsStartAndCopiedWhole) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), password);
 }
 
+// A copy that could not be pasted anywhere is refused in the error box, in Russian like every
+// message of the window; the clipboard keeps what it had and the window goes on.
+TEST_F(WindowTest, ACopyThatDoesNotFitShowsTheErrorBoxAndTheWindowGoesOn) {
+  constexpr qsizetype kLength = 20'000'000;  // 20 MB as UTF-8: the gauge is asked
+  FixedGauge little(1u << 20);
+  Form1->Edit2->setMemoryGauge(&little);
+  QGuiApplication::clipboard()->setText(u"before"_s);
+  Tick("CheckBox7");
+  Edit("Edit1")->setText(QString::number(kLength));
+  Press();
+  ASSERT_EQ(Form1->Edit2->text().size(), kLength);
+  {
+    ModalWatcher watcher;
+    Form1->Edit2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Form1->Edit2, Qt::Key_C, Qt::ControlModifier);
+    QTest::qWait(50);
+    ASSERT_EQ(watcher.seen().size(), 1u);
+    EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(watcher.seen()[0].title, u"window_test"_s);
+    EXPECT_EQ(watcher.seen()[0].text,
+              u"Недостаточно памяти, чтобы скопировать текст длиной 20000000 символов: нужно 20 "
+              u"МиБ, доступно 1 МиБ."_s);
+  }
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), u"before"_s);
+  ModalWatcher watcher;
+  Edit("Edit1")->setText(u"12"_s);
+  Press();
+  EXPECT_TRUE(watcher.seen().empty());
+  EXPECT_EQ(Text("Edit2").size(), 12);
+  Form1->Edit2->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(Form1->Edit2, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), Text("Edit2"));
+  Form1->Edit2->setMemoryGauge(nullptr);
+}
+
 TEST_F(WindowTest, ThePasswordFieldLooksLikeAReadOnlyEdit) {
   Tick("CheckBox4");
   Press();

@@ -40,46 +40,61 @@ std::pair<qsizetype, qsizetype> SliceOf(QStringView text, std::pair<qsizetype, q
   }
 }
 
-// Sends `event` for a copy of `slice`, then wipes the copy.
-template <class Event>
-void AnnounceSlice(TLongTextEdit* field, int position, QStringView slice) {
-  QString copy = slice.toString();
-  {
-    Event event(field, position, copy);
-    QAccessible::updateAccessibility(&event);
-  }
-  WipeIfSole(copy);
+// A copy of `run` of `text`.
+QString Copy(QStringView text, TextRun run) {
+  return text.mid(run.start, run.end - run.start).toString();
 }
 
 }  // namespace
+
+std::vector<TextChangeEvent> TextChangeEvents(QStringView old, QStringView now) {
+  using Kind = TextChangeEvent::Kind;
+  if (old.size() <= kAccessibleSlice && now.size() <= kAccessibleSlice) {
+    return {{Kind::kUpdate, 0, {0, old.size()}, {0, now.size()}}};
+  }
+  std::vector<TextChangeEvent> events;
+  // Each removal takes the text's first slice away, so every one happens at position 0.
+  for (qsizetype start = 0; start < old.size();) {
+    const qsizetype end = SliceEnd(old, start, old.size());
+    events.push_back({Kind::kRemove, 0, {start, end}, {0, 0}});
+    start = end;
+  }
+  for (qsizetype start = 0; start < now.size();) {
+    const qsizetype end = SliceEnd(now, start, now.size());
+    events.push_back({Kind::kInsert, start, {0, 0}, {start, end}});
+    start = end;
+  }
+  return events;
+}
 
 void AnnounceTextReplaced(TLongTextEdit* field, QStringView old) {
   if (!QAccessible::isActive()) {
     return;
   }
   const QStringView now = field->text();
-  if (old.size() <= kAccessibleSlice && now.size() <= kAccessibleSlice) {
-    QString removed = old.toString();
-    QString inserted = now.toString();
-    {
-      QAccessibleTextUpdateEvent event(field, 0, removed, inserted);
-      QAccessible::updateAccessibility(&event);
+  for (const TextChangeEvent& change : TextChangeEvents(old, now)) {
+    QString removed = Copy(old, change.removed);
+    QString inserted = Copy(now, change.inserted);
+    const int position = AccessibleOffset(change.position);
+    switch (change.kind) {
+      case TextChangeEvent::Kind::kUpdate: {
+        QAccessibleTextUpdateEvent event(field, position, removed, inserted);
+        QAccessible::updateAccessibility(&event);
+        break;
+      }
+      case TextChangeEvent::Kind::kRemove: {
+        QAccessibleTextRemoveEvent event(field, position, removed);
+        QAccessible::updateAccessibility(&event);
+        break;
+      }
+      case TextChangeEvent::Kind::kInsert: {
+        QAccessibleTextInsertEvent event(field, position, inserted);
+        QAccessible::updateAccessibility(&event);
+        break;
+      }
     }
     WipeIfSole(removed);
     WipeIfSole(inserted);
-    return;
-  }
-  // Each removal takes the text's first slice away, so every one happens at position 0.
-  for (qsizetype start = 0; start < old.size();) {
-    const qsizetype end = SliceEnd(old, start, old.size());
-    AnnounceSlice<QAccessibleTextRemoveEvent>(field, 0, old.mid(start, end - start));
-    start = end;
-  }
-  for (qsizetype start = 0; start < now.size();) {
-    const qsizetype end = SliceEnd(now, start, now.size());
-    AnnounceSlice<QAccessibleTextInsertEvent>(field, AccessibleOffset(start),
-                                              now.mid(start, end - start));
-    start = end;
   }
 }
 

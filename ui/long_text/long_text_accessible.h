@@ -4,6 +4,9 @@
 #include <QStringView>
 #include <QtGlobal>
 #include <utility>
+#include <vector>
+
+#include "ui/long_text/text_runs.h"
 
 namespace k3yz {
 
@@ -19,9 +22,24 @@ int AccessibleOffset(qsizetype position);
 // an answer: a D-Bus message of a few KiB, however long the text.
 inline constexpr qsizetype kAccessibleSlice = 4096;
 
+// One message that tells assistive tools of a replaced text: an update names all of the old text
+// and all of the new; a removal a slice of the old, an insertion a slice of the new. `position`
+// is where it happens in the text as the tool knows it by then.
+struct TextChangeEvent {
+  enum class Kind { kUpdate, kRemove, kInsert };
+  Kind kind;
+  qsizetype position;
+  TextRun removed;
+  TextRun inserted;
+};
+
+// The messages for `old` replaced by `now`: one update when both fit in a slice, else the
+// removal of `old` slice by slice from the start (each at position 0), then the insertion of
+// `now` slice by slice (each where it starts). No slice cuts a surrogate pair.
+std::vector<TextChangeEvent> TextChangeEvents(QStringView old, QStringView now);
+
 // Tells assistive tools, if any listen, that `field`'s text `old` has been replaced by its
-// current one: in one update when both fit in a slice, else as the removal of `old` and the
-// insertion of the new text, slice by slice, every slice a copy that is wiped once told.
+// current one, as TextChangeEvents says; every slice sent is a copy, wiped once sent.
 void AnnounceTextReplaced(TLongTextEdit* field, QStringView old);
 
 // What assistive tools see of a TLongTextEdit: a read-only editable text, named as a widget is

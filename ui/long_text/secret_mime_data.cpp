@@ -25,12 +25,14 @@ qsizetype Utf8Size(QStringView text) {
       bytes += 1;
     } else if (unit < 0x800) {
       bytes += 2;
+    } else if (!QChar::isSurrogate(unit)) {
+      bytes += 3;
     } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
                text[i + 1].isLowSurrogate()) {
       bytes += 4;
       ++i;
     } else {
-      bytes += 3;
+      bytes += 1;  // a lone half becomes "?"
     }
   }
   return bytes;

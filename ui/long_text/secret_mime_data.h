@@ -49,7 +49,7 @@ class SecretMimeData : public QMimeData {
   mutable QByteArray utf8_;
 };
 
-// The number of UTF-8 bytes `text` takes (a lone surrogate as U+FFFD, as Qt converts it).
+// The number of UTF-8 bytes `text` takes as Qt converts it (a lone surrogate as "?").
 qsizetype Utf8Size(QStringView text);
 
 }  // namespace k3yz
