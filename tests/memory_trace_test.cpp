@@ -29,6 +29,7 @@
 #include "tests/memory_map.h"
 #include "tests/memory_trace.h"
 #include "tests/qt_test_support.h"
+#include "tests/sanitizers.h"
 #include "tests/seeded_source.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
@@ -215,6 +216,12 @@ std::vector<std::string> Traces(const std::string& path) {
 
 class MemoryTraceDeathTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+#ifdef K3YZ_UNDER_ASAN
+    GTEST_SKIP() << "AddressSanitizer's shadow memory makes terabytes readable, and its quarantine "
+                    "keeps freed blocks unwiped by design";
+#endif
+  }
   void TearDown() override {
     std::remove(DumpPath(getpid()).c_str());
     std::remove((DumpPath(getpid()) + ".txt").c_str());
