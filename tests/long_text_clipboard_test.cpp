@@ -157,12 +157,13 @@ TEST(LongTextClipboard, APasteThatDoesNotFitGivesNothingAndIsReported) {
   EXPECT_EQ(Reported(failed).size(), 2);
 }
 
-TEST(Utf8Size, CountsAsQtConverts) {
+TEST(Utf8, CountsAndConvertsAsQtDoes) {
   for (const QString& text :
        {QString(), QStringLiteral("abc"), QStringLiteral("пароль"), QStringLiteral("€\U0001F511x"),
         QString(QChar(0xD800)) + QStringLiteral("a"), QStringLiteral("a") + QChar(0xDC00),
         MakeText(1000)}) {
     EXPECT_EQ(Utf8Size(text), text.toUtf8().size()) << text.toStdString();
+    EXPECT_EQ(ToUtf8(text), text.toUtf8()) << text.toStdString();
   }
 }
 

@@ -90,10 +90,6 @@ KeyAction ActionOf(const QKeyEvent* event) {
   }
 }
 
-// Below this a copy or a conversion is made without asking the gauge first (asking the kernel
-// costs tens of microseconds); a failed allocation is reported all the same.
-constexpr std::uint64_t kAlwaysAffordable = 16u << 20;
-
 SystemMemoryGauge& SystemGauge() {
   static SystemMemoryGauge gauge;
   return gauge;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "ui/long_text/long_text_edit.h"
+#include "ui/long_text/paste_target.h"
 #include "ui/long_text/wipe.h"
 
 namespace k3yz {
@@ -13,6 +14,15 @@ const QString kPasswordHint = QStringLiteral("x-kde-passwordManagerHint");
 
 QStringView View(const SecretText& text) {
   return QStringView(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool IsLatin1(QStringView text) {
+  for (const QChar c : text) {
+    if (c.unicode() > 0xFF) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -38,8 +48,41 @@ qsizetype Utf8Size(QStringView text) {
   return bytes;
 }
 
+QByteArray ToUtf8(QStringView text) {
+  QByteArray bytes(Utf8Size(text), Qt::Uninitialized);
+  char* out = bytes.data();
+  const auto put = [&out](unsigned value) { *out++ = static_cast<char>(value); };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i].unicode();
+    if (unit < 0x80) {
+      put(unit);
+    } else if (unit < 0x800) {
+      put(0xC0u | (unit >> 6u));
+      put(0x80u | (unit & 0x3Fu));
+    } else if (!QChar::isSurrogate(unit)) {
+      put(0xE0u | (unit >> 12u));
+      put(0x80u | ((unit >> 6u) & 0x3Fu));
+      put(0x80u | (unit & 0x3Fu));
+    } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
+               text[i + 1].isLowSurrogate()) {
+      const char32_t code = QChar::surrogateToUcs4(unit, text[i + 1].unicode());
+      put(0xF0u | (code >> 18u));
+      put(0x80u | ((code >> 12u) & 0x3Fu));
+      put(0x80u | ((code >> 6u) & 0x3Fu));
+      put(0x80u | (code & 0x3Fu));
+      ++i;
+    } else {
+      put('?');
+    }
+  }
+  return bytes;
+}
+
 SecretMimeData::SecretMimeData(std::shared_ptr<const SecretText> text, TLongTextEdit* source)
-    : text_(std::move(text)), source_(source) {}
+    : text_(std::move(text)), source_(source) {
+  // Before the first paste is asked for: the watch sees each request before Qt answers it.
+  WatchPasteTargets();
+}
 
 SecretMimeData::~SecretMimeData() {
   WipeIfSole(utf8_);
@@ -65,11 +108,25 @@ QVariant SecretMimeData::retrieveData(const QString& mimeType, QMetaType type) c
       }
       return text.toString();
     }
+    // Another program's paste: the UTF-8 bytes, from which Qt makes Latin-1 text through a QString
+    // of its own when that is what was asked for.
+    const PasteTarget target = CurrentPasteTarget();
+    if (target == PasteTarget::kLatin1 && !IsLatin1(text)) {
+      Report(
+          QStringLiteral("Программа, в которую вставляется скопированный текст, просит его в "
+                         "кодировке Latin-1, а в нём есть символы вне её: текст не передан."));
+      return QVariant();
+    }
+    const auto units = static_cast<std::uint64_t>(text.size());
+    std::uint64_t needed = utf8_.isEmpty() ? static_cast<std::uint64_t>(Utf8Size(text)) : 0;
+    if (target != PasteTarget::kUtf8) {
+      needed += units * (sizeof(QChar) + 1);
+    }
+    if (!Affords(needed)) {
+      return QVariant();
+    }
     if (utf8_.isEmpty() && !text.isEmpty()) {
-      if (!Affords(static_cast<std::uint64_t>(Utf8Size(text)))) {
-        return QVariant();
-      }
-      utf8_ = text.toUtf8();
+      utf8_ = ToUtf8(text);
     }
     return utf8_;
   } catch (const std::bad_alloc&) {
@@ -89,16 +146,18 @@ bool SecretMimeData::Affords(std::uint64_t bytes) const {
 }
 
 void SecretMimeData::Refuse(std::uint64_t needed, std::uint64_t available) const {
-  if (source_ == nullptr) {
-    return;  // the window has gone: no one to tell
-  }
   const qsizetype length = text_ ? static_cast<qsizetype>(text_->size()) : 0;
-  source_->reportClipboardFailure(
-      QStringLiteral("Недостаточно памяти, чтобы вставить скопированный текст длиной %1 символов: "
-                     "нужно %2 МиБ, доступно %3 МиБ.")
-          .arg(length)
-          .arg((needed + (1u << 20) - 1) >> 20)
-          .arg(available >> 20));
+  Report(QStringLiteral("Недостаточно памяти, чтобы вставить скопированный текст длиной %1 "
+                        "символов: нужно %2 МиБ, доступно %3 МиБ.")
+             .arg(length)
+             .arg((needed + (1u << 20) - 1) >> 20)
+             .arg(available >> 20));
+}
+
+void SecretMimeData::Report(const QString& message) const {
+  if (source_ != nullptr) {  // else the window has gone: no one to tell
+    source_->reportClipboardFailure(message);
+  }
 }
 
 }  // namespace k3yz

@@ -19,10 +19,13 @@ class TLongTextEdit;
 // keeps it out of its history).
 //
 // Every conversion that a paste asks for (UTF-8 bytes for other programs, a QString in this one)
-// is measured against the source field's memory gauge before it is made; one that does not fit,
-// or whose allocation fails, gives nothing, and the field reports it (clipboardFailed). The UTF-8
-// bytes are made once and kept; they and the shared text are wiped when the clipboard lets the
-// data go, unless Qt still holds the bytes (a transfer in progress).
+// is measured against the source field's memory gauge before it is made, with what Qt makes of
+// it next (a QString and Latin-1 bytes, when an X11 program asks for Latin-1); one that does not
+// fit, or whose allocation fails, gives nothing, and the field reports it (clipboardFailed). So
+// does a request for Latin-1 text when the text has characters Latin-1 lacks (Qt would send "?"
+// for them). The UTF-8 bytes are made once, exactly as long as they need to be, and kept; they
+// and the shared text are wiped when the clipboard lets the data go, unless Qt still holds the
+// bytes (a transfer in progress).
 class SecretMimeData : public QMimeData {
   Q_OBJECT
 
@@ -43,13 +46,21 @@ class SecretMimeData : public QMimeData {
   // Whether `bytes` more fit in memory now; reports it if not.
   bool Affords(std::uint64_t bytes) const;
   void Refuse(std::uint64_t needed, std::uint64_t available) const;
+  void Report(const QString& message) const;
 
   std::shared_ptr<const SecretText> text_;
   QPointer<TLongTextEdit> source_;
   mutable QByteArray utf8_;
 };
 
+// Below this many bytes a copy or a conversion is made without asking the gauge first (asking
+// the kernel costs tens of microseconds); a failed allocation is reported all the same.
+inline constexpr std::uint64_t kAlwaysAffordable = 16u << 20;
+
 // The number of UTF-8 bytes `text` takes as Qt converts it (a lone surrogate as "?").
 qsizetype Utf8Size(QStringView text);
+// `text` as UTF-8, as Qt's toUtf8() gives it, in exactly Utf8Size(text) bytes (toUtf8() first
+// takes three a unit). Throws std::bad_alloc.
+QByteArray ToUtf8(QStringView text);
 
 }  // namespace k3yz
