@@ -6,7 +6,8 @@
 // first password again from the same seed, looks for it there.
 //
 // A trace is any 12 consecutive characters of the first password, as UTF-16LE, UTF-8 or UTF-32LE,
-// at any byte offset. Two controls show that the search would see a fault: a child that stops
+// at any byte offset. Under AddressSanitizer, whose quarantine keeps freed blocks as they were, the
+// test is stricter still. Two controls show that the search would see a fault: a child that stops
 // before the second press, and one that, just before it, frees a plain copy of the password
 // without wiping it (as the field used to free its old text).
 #include <fcntl.h>
@@ -29,7 +30,6 @@
 #include "tests/memory_map.h"
 #include "tests/memory_trace.h"
 #include "tests/qt_test_support.h"
-#include "tests/sanitizers.h"
 #include "tests/seeded_source.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
@@ -47,38 +47,48 @@ std::string DumpPath(pid_t parent) {
   return "/tmp/k3yz_memory_trace_" + std::to_string(parent) + ".bin";
 }
 
-// Writes every readable mapping of this process to `path`, and a line per mapping to `path`.txt:
-// where it starts in the dump, its addresses, permissions and name.
+// Writes the pages this process holds (as /proc/self/pagemap says: untouched pages read as zeros
+// and are left out) of every readable mapping to `path`, and a line per mapping to `path`.txt:
+// where it starts in the dump, its addresses, permissions and name. Mappings of more than 1 GiB
+// are left out: the test's own hold far less, a sanitizer's shadow terabytes.
 void DumpOwnMemory(const std::string& path) {
   const std::vector<testing::Mapping> mappings = testing::Mappings();
   const int memory = open("/proc/self/mem", O_RDONLY);
+  const int pagemap = open("/proc/self/pagemap", O_RDONLY);
   const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   FILE* index = std::fopen((path + ".txt").c_str(), "w");
-  if (memory < 0 || out < 0 || index == nullptr) {
+  if (memory < 0 || pagemap < 0 || out < 0 || index == nullptr) {
     std::_Exit(20);
   }
-  static unsigned char buffer[1 << 20];
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  static unsigned char buffer[1 << 16];
   off_t written = 0;
   for (const testing::Mapping& mapping : mappings) {
     if (!mapping.Readable() || mapping.path == "[vvar]" || mapping.path == "[vsyscall]" ||
-        mapping.path == "[vvar_vclock]") {
+        mapping.path == "[vvar_vclock]" ||
+        mapping.end - mapping.start > (std::uintptr_t{1} << 30)) {
       continue;
     }
     std::fprintf(index, "%lld %lx-%lx %s %s\n", static_cast<long long>(written),
                  static_cast<unsigned long>(mapping.start), static_cast<unsigned long>(mapping.end),
                  mapping.permissions.c_str(), mapping.path.c_str());
-    for (std::uintptr_t at = mapping.start; at < mapping.end;) {
-      const std::size_t want = std::min<std::uintptr_t>(sizeof(buffer), mapping.end - at);
-      const ssize_t got = pread(memory, buffer, want, static_cast<off_t>(at));
-      if (got <= 0 || write(out, buffer, static_cast<std::size_t>(got)) != got) {
-        break;
+    for (std::uintptr_t at = mapping.start; at < mapping.end; at += page) {
+      std::uint64_t entry = 0;
+      if (pread(pagemap, &entry, sizeof entry, static_cast<off_t>(at / page * sizeof entry)) !=
+              static_cast<ssize_t>(sizeof entry) ||
+          (entry >> 62) == 0) {  // neither present nor swapped
+        continue;
       }
-      at += static_cast<std::uintptr_t>(got);
+      const ssize_t got = pread(memory, buffer, page, static_cast<off_t>(at));
+      if (got <= 0 || write(out, buffer, static_cast<std::size_t>(got)) != got) {
+        continue;
+      }
       written += got;
     }
   }
   std::fclose(index);
   close(out);
+  close(pagemap);
   close(memory);
 }
 
@@ -216,12 +226,6 @@ std::vector<std::string> Traces(const std::string& path) {
 
 class MemoryTraceDeathTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-#ifdef K3YZ_UNDER_ASAN
-    GTEST_SKIP() << "AddressSanitizer's shadow memory makes terabytes readable, and its quarantine "
-                    "keeps freed blocks unwiped by design";
-#endif
-  }
   void TearDown() override {
     std::remove(DumpPath(getpid()).c_str());
     std::remove((DumpPath(getpid()) + ".txt").c_str());
