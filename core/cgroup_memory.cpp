@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
+#include <cstdio>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,25 +25,71 @@ std::optional<std::uint64_t> ParseCount(std::string_view text) {
   return value;
 }
 
-// The first word of a file, or nothing if it cannot be read.
-std::optional<std::string> FirstWord(const fs::path& file) {
-  std::ifstream in(file);
-  std::string word;
-  if (!(in >> word)) {
+// A small file whole, or nothing if it cannot be opened. C's stdio: an ifstream costs several
+// microseconds to open, and the gauge reads up to a dozen files.
+std::optional<std::string> ReadFile(const fs::path& file) {
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) {
     return std::nullopt;
   }
-  return word;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+    text.append(buffer, got);
+  }
+  std::fclose(in);
+  return text;
+}
+
+// The words of `text`, split at blanks.
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while ((at = text.find_first_not_of(" \t\n", at)) != std::string_view::npos) {
+    const std::size_t end = std::min(text.find_first_of(" \t\n", at), text.size());
+    words.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+// Each line of `text`, without its newline, until `found` says it is the one.
+template <class Found>
+void FindLine(std::string_view text, Found found) {
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    if (found(text.substr(0, end))) {
+      return;
+    }
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+}
+
+// The first word of a file, or nothing if it cannot be read.
+std::optional<std::string_view> FirstWord(const std::optional<std::string>& text) {
+  if (!text) {
+    return std::nullopt;
+  }
+  const std::vector<std::string_view> words = Words(*text);
+  if (words.empty()) {
+    return std::nullopt;
+  }
+  return words.front();
 }
 
 // The cgroup v2 path of this process: the "0::" line of /proc/self/cgroup.
 std::optional<std::string> UnifiedPath(const fs::path& cgroup_file) {
-  std::ifstream in(cgroup_file);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("0::", 0) == 0) {
-      return line.substr(3);
-    }
+  const auto text = ReadFile(cgroup_file);
+  std::optional<std::string> path;
+  if (text) {
+    FindLine(*text, [&](std::string_view line) {
+      if (line.substr(0, 3) == "0::") {
+        path = std::string(line.substr(3));
+      }
+      return path.has_value();
+    });
   }
-  return std::nullopt;
+  return path;
 }
 
 // mountinfo writes space, tab, newline and backslash in a path as \ooo.
@@ -73,27 +118,28 @@ struct Mount {
 
 // The cgroup2 mount of /proc/self/mountinfo.
 std::optional<Mount> UnifiedMount(const fs::path& mountinfo_file) {
-  std::ifstream in(mountinfo_file);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream fields(line);
-    std::vector<std::string> words;
-    for (std::string word; fields >> word;) {
-      words.push_back(word);
-    }
-    const auto separator = std::find(words.begin(), words.end(), "-");
-    if (words.size() < 5 || separator == words.end() || separator + 1 == words.end() ||
-        *(separator + 1) != "cgroup2") {
-      continue;
-    }
-    return Mount{Unescape(words[3]), fs::path(Unescape(words[4]))};
+  const auto text = ReadFile(mountinfo_file);
+  std::optional<Mount> mount;
+  if (text) {
+    FindLine(*text, [&](std::string_view line) {
+      const std::vector<std::string_view> words = Words(line);
+      const auto separator = std::find(words.begin(), words.end(), "-");
+      if (words.size() >= 5 && separator != words.end() && separator + 1 != words.end() &&
+          *(separator + 1) == "cgroup2") {
+        mount = Mount{Unescape(words[3]), fs::path(Unescape(words[4]))};
+      }
+      return mount.has_value();
+    });
   }
-  return std::nullopt;
+  return mount;
 }
 
 // What one cgroup's limit leaves, if it has one.
 std::uint64_t LeftIn(const fs::path& folder) {
-  const auto max_text = FirstWord(folder / "memory.max");
-  const auto current_text = FirstWord(folder / "memory.current");
+  const auto max_file = ReadFile(folder / "memory.max");
+  const auto current_file = ReadFile(folder / "memory.current");
+  const auto max_text = FirstWord(max_file);
+  const auto current_text = FirstWord(current_file);
   if (!max_text || !current_text || *max_text == "max") {
     return kUnlimited;
   }
@@ -103,13 +149,14 @@ std::uint64_t LeftIn(const fs::path& folder) {
     return kUnlimited;
   }
   std::uint64_t cache = 0;
-  std::ifstream stat(folder / "memory.stat");
-  std::string key;
-  std::uint64_t value = 0;
-  while (stat >> key >> value) {
-    if (key == "active_file" || key == "inactive_file") {
-      cache += value;
-    }
+  if (const auto stat = ReadFile(folder / "memory.stat")) {
+    FindLine(*stat, [&](std::string_view line) {
+      const std::vector<std::string_view> words = Words(line);
+      if (words.size() == 2 && (words[0] == "active_file" || words[0] == "inactive_file")) {
+        cache += ParseCount(words[1]).value_or(0);
+      }
+      return false;
+    });
   }
   const std::uint64_t used = *current - std::min(cache, *current);
   return *max > used ? *max - used : 0;

@@ -37,43 +37,72 @@ bool ReserveLock(std::size_t bytes) {
   return true;
 }
 
-// Released single pages, wiped and still marked and locked, kept for the next short secret:
-// mapping, marking and locking a page costs about 12 µs, as much as a whole press of the command
-// line, which draws a short password into one page per press.
-class PagePool {
+// Released mappings, wiped and still marked (and locked, if they were), kept for the next secret
+// of the same size: a fresh mapping costs its page faults, and locking it a system call more,
+// about 12 µs for one page (as much as a whole press of the command line, which draws a short
+// password per press) and 1.3 ms for 2 MB (two thirds of drawing 10^6 characters into it).
+// It keeps no more than a heap would hand on to the next allocation, and gives way when a secret
+// needs the lock limit's room.
+class MappingPool {
  public:
-  struct Page {
+  struct Mapping {
     void* data = nullptr;
+    std::size_t size = 0;
     bool locked = false;
   };
 
-  bool Take(Page& page) {
+  bool Take(std::size_t size, Mapping& mapping) {
     const std::lock_guard lock(mutex_);
-    if (count_ == 0) {
+    for (std::size_t i = count_; i-- > 0;) {
+      if (kept_[i].size == size) {
+        mapping = kept_[i];
+        kept_[i] = kept_[--count_];
+        held_ -= size;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool Keep(const Mapping& mapping) {
+    const std::lock_guard lock(mutex_);
+    if (count_ == kept_.size() || mapping.size > kMaxHeld - held_) {
       return false;
     }
-    page = pages_[--count_];
+    kept_[count_++] = mapping;
+    held_ += mapping.size;
     return true;
   }
 
-  bool Keep(Page page) {
+  // Gives every kept mapping back to the system; returns whether one was locked.
+  bool Drop() {
     const std::lock_guard lock(mutex_);
-    if (count_ == pages_.size()) {
-      return false;
+    bool any_locked = false;
+    for (std::size_t i = 0; i < count_; ++i) {
+      munmap(kept_[i].data, kept_[i].size);
+      if (kept_[i].locked) {
+        locked_bytes -= kept_[i].size;
+        any_locked = true;
+      }
     }
-    pages_[count_++] = page;
-    return true;
+    count_ = 0;
+    held_ = 0;
+    return any_locked;
   }
 
  private:
+  // What the memory check never asks about (a password up to this size is always drawn).
+  static constexpr std::size_t kMaxHeld = std::size_t{16} << 20;
+
   std::mutex mutex_;
-  std::array<Page, 16> pages_;
+  std::array<Mapping, 16> kept_;
   std::size_t count_ = 0;
+  std::size_t held_ = 0;
 };
 
 // Never destroyed: secrets that are static objects may go after it at exit.
-PagePool& Pool() {
-  static PagePool& pool = *new PagePool;
+MappingPool& Pool() {
+  static MappingPool& pool = *new MappingPool;
   return pool;
 }
 
@@ -88,7 +117,7 @@ SecretPages::SecretPages(std::size_t bytes) {
     throw std::bad_alloc();
   }
   const std::size_t size = (bytes + page - 1) / page * page;
-  if (PagePool::Page kept; size == page && Pool().Take(kept)) {
+  if (MappingPool::Mapping kept; Pool().Take(size, kept)) {
     data_ = kept.data;
     size_ = size;
     locked_ = kept.locked;
@@ -100,7 +129,7 @@ SecretPages::SecretPages(std::size_t bytes) {
   }
   // Not in a core dump, should one be written despite the process's settings (a debugger's).
   madvise(data, size, MADV_DONTDUMP);
-  if (ReserveLock(size)) {
+  if (ReserveLock(size) || (Pool().Drop() && ReserveLock(size))) {
     if (mlock(data, size) == 0) {
       locked_ = true;
     } else {
@@ -116,7 +145,7 @@ void SecretPages::Release() noexcept {
     return;
   }
   explicit_bzero(data_, size_);
-  if (size_ != PageSize() || !Pool().Keep({data_, locked_})) {
+  if (!Pool().Keep({data_, size_, locked_})) {
     munmap(data_, size_);  // unlocks too
     if (locked_) {
       locked_bytes -= size_;

@@ -63,31 +63,33 @@ TEST(SecretPages, MovedPagesHaveOneOwner) {
   EXPECT_EQ(second.size(), 0u);
 }
 
-// Larger secrets go back to the system; a single page is kept for the next short secret, and
-// comes back wiped.
-TEST(SecretPages, ReleasedPagesAreUnmappedOrComeBackWiped) {
+// Released pages come back wiped for the next secret of their size; beyond what a heap would
+// keep (16 MiB) they go back to the system.
+TEST(SecretPages, ReleasedPagesComeBackWipedOrGoBack) {
+  for (const std::size_t bytes : {std::size_t{20}, 3 * kPage, std::size_t{1} << 20}) {
+    void* released = nullptr;
+    {
+      SecretPages pages(bytes);
+      std::memset(pages.data(), 'x', pages.size());
+      released = pages.data();
+    }
+    const SecretPages again(bytes);
+    EXPECT_EQ(again.data(), released) << bytes << " bytes: the released pages were not kept";
+    EXPECT_TRUE(AllZero(again)) << bytes;
+  }
   void* large = nullptr;
   {
-    SecretPages pages(3 * kPage);
+    SecretPages pages(std::size_t{32} << 20);
     std::memset(pages.data(), 'x', pages.size());
     large = pages.data();
   }
   EXPECT_FALSE(MappingAt(large).has_value());
-
-  void* small = nullptr;
-  {
-    SecretPages pages(20);
-    std::memset(pages.data(), 'x', pages.size());
-    small = pages.data();
-  }
-  const SecretPages again(20);
-  EXPECT_EQ(again.data(), small) << "the released page was not kept";
-  EXPECT_TRUE(AllZero(again));
 }
 
 // Run in a child, so that its lock limit is the child's own: with room for two pages, the first
-// two-page secret is locked, a page more is not (though the process, as root, could lock it),
-// and is still left out of dumps and usable; once the first goes, there is room again.
+// two-page secret is locked, three pages more are not (though the process, as root, could lock
+// them), and are still left out of dumps and usable; once the first goes, there is room again,
+// for its pages kept for reuse or, as they give way, for a secret of another size.
 [[noreturn]] void BeyondTheLockLimit() {
   const rlimit limit{2 * kPage, 2 * kPage};
   if (setrlimit(RLIMIT_MEMLOCK, &limit) != 0) {
@@ -101,8 +103,11 @@ TEST(SecretPages, ReleasedPagesAreUnmappedOrComeBackWiped) {
                          static_cast<const char*>(beyond.data())[beyond.size() - 1] == 'x';
   const bool first_locked = first->locked();
   first.reset();
-  const SecretPages after(2 * kPage);
-  std::_Exit(!first_locked ? 1 : !beyond_ok ? 2 : !after.locked() ? 3 : 0);
+  auto same = std::make_unique<SecretPages>(2 * kPage);
+  const bool same_locked = same->locked();
+  same.reset();
+  const SecretPages other(kPage);
+  std::_Exit(!first_locked ? 1 : !beyond_ok ? 2 : !same_locked ? 3 : !other.locked() ? 4 : 0);
 }
 
 TEST(SecretPagesDeathTest, BeyondTheLockLimitUnlockedButStillOutOfDumps) {

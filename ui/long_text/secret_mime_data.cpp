@@ -100,28 +100,31 @@ QVariant SecretMimeData::retrieveData(const QString& mimeType, QMetaType type) c
     return QVariant();
   }
   const QStringView text = View(*text_);
-  try {
-    if (type.id() == QMetaType::QString) {
-      // A paste into this program: a copy of its own for whoever asked.
-      if (!Affords(static_cast<std::uint64_t>(text.size()) * sizeof(QChar))) {
-        return QVariant();
-      }
-      return text.toString();
-    }
-    // Another program's paste: the UTF-8 bytes, from which Qt makes Latin-1 text through a QString
-    // of its own when that is what was asked for.
-    const PasteTarget target = CurrentPasteTarget();
-    if (target == PasteTarget::kLatin1 && !IsLatin1(text)) {
-      Report(
-          QStringLiteral("Программа, в которую вставляется скопированный текст, просит его в "
-                         "кодировке Latin-1, а в нём есть символы вне её: текст не передан."));
+  const auto units = static_cast<std::uint64_t>(text.size());
+  // A paste into this program: a copy of its own for whoever asked.
+  if (type.id() == QMetaType::QString) {
+    const std::uint64_t needed = units * sizeof(QChar);
+    try {
+      return Affords(needed) ? QVariant(text.toString()) : QVariant();
+    } catch (const std::bad_alloc&) {
+      Refuse(needed, 0);
       return QVariant();
     }
-    const auto units = static_cast<std::uint64_t>(text.size());
-    std::uint64_t needed = utf8_.isEmpty() ? static_cast<std::uint64_t>(Utf8Size(text)) : 0;
-    if (target != PasteTarget::kUtf8) {
-      needed += units * (sizeof(QChar) + 1);
-    }
+  }
+  // Another program's paste: the UTF-8 bytes, from which Qt makes Latin-1 text through a QString
+  // of its own when that is what was asked for.
+  const PasteTarget target = CurrentPasteTarget();
+  if (target == PasteTarget::kLatin1 && !IsLatin1(text)) {
+    Report(
+        QStringLiteral("Программа, в которую вставляется скопированный текст, просит его в "
+                       "кодировке Latin-1, а в нём есть символы вне её: текст не передан."));
+    return QVariant();
+  }
+  std::uint64_t needed = utf8_.isEmpty() ? static_cast<std::uint64_t>(Utf8Size(text)) : 0;
+  if (target != PasteTarget::kUtf8) {
+    needed += units * (sizeof(QChar) + 1);
+  }
+  try {
     if (!Affords(needed)) {
       return QVariant();
     }
@@ -130,7 +133,7 @@ QVariant SecretMimeData::retrieveData(const QString& mimeType, QMetaType type) c
     }
     return utf8_;
   } catch (const std::bad_alloc&) {
-    Refuse(static_cast<std::uint64_t>(Utf8Size(text)), 0);
+    Refuse(needed, 0);
     return QVariant();
   }
 }
