@@ -6,7 +6,7 @@
 #include "cli/translation.h"
 #include "cli/wiped_output.h"
 #include "core/core_dumps.h"
-#include "core/field_real.h"
+#include "core/decimal_separator.h"
 #include "core/memory_gauge.h"
 #include "core/random_source.h"
 

@@ -3,6 +3,7 @@
 #include "core/field_integer.h"
 #include "core/field_real.h"
 #include "core/password_drawing.h"
+#include "core/password_memory.h"
 
 namespace k3yz {
 namespace {
@@ -15,10 +16,6 @@ bool AnyBoxTicked(CommandWindow& window) {
   }
   return false;
 }
-
-// Passwords this small are always drawn: asking the kernel for its estimate costs about 20 µs,
-// more than the draw, and an allocation failure is reported all the same.
-constexpr std::uint64_t kAlwaysAffordable = 16u << 20;
 
 }  // namespace
 
@@ -72,21 +69,9 @@ void AssemblePressAlphabet(WorkingValues& values) {
   AssembleAlphabet(values.SetChosen, values.CharSets, values.Alphabet);
 }
 
-// Refuses up front a length whose password the system cannot hold, so that nothing is half-drawn
-// and the window is not pushed into swapping.
 void CheckPasswordFits(const WorkingValues& values, MemoryGauge& memory,
                        std::uint64_t kept_per_character) {
-  if (values.PassLength <= 0 || values.Alphabet.empty()) {
-    return;
-  }
-  const std::uint64_t needed = PasswordCost(values.PassLength, kept_per_character);
-  if (needed <= kAlwaysAffordable) {
-    return;
-  }
-  const std::uint64_t available = memory.AvailableBytes();
-  if (needed > available) {
-    throw PasswordMemoryError(values.PassLength, needed, available);
-  }
+  CheckPasswordFits(values.Alphabet, values.PassLength, memory, kept_per_character);
 }
 
 void DrawAndShowPassword(CommandWindow& window, WorkingValues& values, RandomSource& source) {

@@ -48,12 +48,4 @@ std::uint64_t SystemMemoryGauge::AvailableBytes() {
   return std::min({MemAvailable(), AddressSpaceLeft(), CgroupMemoryLeft()});
 }
 
-std::uint64_t PasswordCost(std::int64_t length, std::uint64_t kept_per_character) {
-  if (length <= 0) {
-    return 0;
-  }
-  constexpr std::uint64_t kBlockBytes = 64 * 1024;
-  return (sizeof(char16_t) + kept_per_character) * static_cast<std::uint64_t>(length) + kBlockBytes;
-}
-
 }  // namespace k3yz

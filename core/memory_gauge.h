@@ -19,10 +19,4 @@ class SystemMemoryGauge final : public MemoryGauge {
   std::uint64_t AvailableBytes() override;
 };
 
-// Bytes a password of `length` characters costs while it is drawn and shown: the password, one
-// block of random words, and `kept_per_character` bytes a character that the caller keeps beside
-// it or will need for it (the window: its field's copy and the UTF-8 a paste asks for; the
-// command line nothing).
-std::uint64_t PasswordCost(std::int64_t length, std::uint64_t kept_per_character);
-
 }  // namespace k3yz

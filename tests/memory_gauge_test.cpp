@@ -11,14 +11,6 @@
 namespace k3yz {
 namespace {
 
-TEST(PasswordCost, ThePasswordOneBlockAndWhatTheWindowKeeps) {
-  EXPECT_EQ(PasswordCost(0, 8), 0u);
-  EXPECT_EQ(PasswordCost(-7, 8), 0u);
-  EXPECT_EQ(PasswordCost(1000000, 0), 2000000u + 65536u);
-  EXPECT_EQ(PasswordCost(1000000, 2), 4000000u + 65536u);
-  EXPECT_EQ(PasswordCost(2147483647, 8), 10 * std::uint64_t{2147483647} + 65536);
-}
-
 TEST(SystemMemoryGauge, NoMoreThanThePhysicalMemory) {
   const auto physical = static_cast<std::uint64_t>(sysconf(_SC_PHYS_PAGES)) *
                         static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));

@@ -3,7 +3,7 @@
 #include <QPixmap>
 
 #include "core/core_dumps.h"
-#include "core/field_real.h"
+#include "core/decimal_separator.h"
 #include "ui/Unit1.h"
 #include "ui/program_icon.xpm"
 #include "ui/toolkit/application.h"

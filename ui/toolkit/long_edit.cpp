@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "ui/toolkit/application.h"
+#include "ui/toolkit/modal_box.h"
 
 namespace k3yz {
 
@@ -14,8 +14,7 @@ TLongEdit::TLongEdit(QWidget* parent, const Placement& placement, QString text)
   setText(std::move(text));
   // A refused copy or paste is an error of the window's like any other: the error box says why.
   connect(this, &TLongTextEdit::clipboardFailed, this, [](const QString& message) {
-    TApplication::ShowException(
-        std::make_exception_ptr(std::runtime_error(message.toUtf8().toStdString())));
+    ShowException(std::make_exception_ptr(std::runtime_error(message.toUtf8().toStdString())));
   });
 }
 
