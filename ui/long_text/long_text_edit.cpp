@@ -22,6 +22,7 @@
 #include <new>
 #include <utility>
 
+#include "core/password_memory.h"
 #include "ui/long_text/long_text_accessible.h"
 #include "ui/long_text/secret_mime_data.h"
 #include "ui/long_text/text_runs.h"

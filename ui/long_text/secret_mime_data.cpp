@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/password_memory.h"
 #include "ui/long_text/long_text_edit.h"
 #include "ui/long_text/paste_target.h"
 #include "ui/long_text/wipe.h"
@@ -139,6 +140,9 @@ QVariant SecretMimeData::retrieveData(const QString& mimeType, QMetaType type) c
 }
 
 bool SecretMimeData::Affords(std::uint64_t bytes) const {
+  if (bytes <= kAlwaysAffordable) {
+    return true;
+  }
   const std::uint64_t available = source_ != nullptr ? source_->memoryGauge().AvailableBytes()
                                                      : SystemMemoryGauge().AvailableBytes();
   if (bytes <= available) {

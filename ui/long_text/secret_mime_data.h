@@ -53,10 +53,6 @@ class SecretMimeData : public QMimeData {
   mutable QByteArray utf8_;
 };
 
-// Below this many bytes a copy or a conversion is made without asking the gauge first (asking
-// the kernel costs tens of microseconds); a failed allocation is reported all the same.
-inline constexpr std::uint64_t kAlwaysAffordable = 16u << 20;
-
 // The number of UTF-8 bytes `text` takes as Qt converts it (a lone surrogate as "?").
 qsizetype Utf8Size(QStringView text);
 // `text` as UTF-8, as Qt's toUtf8() gives it, in exactly Utf8Size(text) bytes (toUtf8() first
