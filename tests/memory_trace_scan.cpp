@@ -1,9 +1,11 @@
 // Looks for traces of a secret in the memory of a running process, for the X server test:
 //   memory_trace_scan PID SECRET_FILE
-// SECRET_FILE holds the secret as UTF-8 (basic plane only). Every readable mapping of PID is read
-// through /proc/PID/mem (which needs the right to trace it: root, for a non-dumpable process) and
-// searched for any 12 consecutive characters of the secret as UTF-16LE, UTF-8 or UTF-32LE. Prints
-// one line per mapping with traces; exits 0 when there are none, 1 when there are, 2 on errors.
+// SECRET_FILE holds the secret as UTF-8 (basic plane only). The pages PID holds (as
+// /proc/PID/pagemap says) of every readable mapping up to 1 GiB (a sanitizer's shadow is
+// terabytes) are read through /proc/PID/mem (which needs the right to trace it: root, for a
+// non-dumpable process) and searched for any 12 consecutive characters of the secret as UTF-16LE,
+// UTF-8 or UTF-32LE. Prints one line per mapping with traces; exits 0 when there are none, 1 when
+// there are, 2 on errors.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -57,7 +59,9 @@ int main(int argc, char* argv[]) {
   const k3yz::testing::TraceFinder finder(units, 12);
   std::ifstream maps("/proc/" + pid + "/maps");
   const int memory = open(("/proc/" + pid + "/mem").c_str(), O_RDONLY);
-  if (!maps || memory < 0) {
+  const int pagemap = open(("/proc/" + pid + "/pagemap").c_str(), O_RDONLY);
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  if (!maps || memory < 0 || pagemap < 0) {
     std::perror("memory_trace_scan: /proc/PID/mem");
     return 2;
   }
@@ -70,17 +74,28 @@ int main(int argc, char* argv[]) {
     std::string range, permissions, offset, device, inode, name;
     fields >> range >> permissions >> offset >> device >> inode;
     std::getline(fields >> std::ws, name);
-    if (permissions[0] != 'r' || name == "[vvar]" || name == "[vsyscall]" ||
-        name == "[vvar_vclock]") {
-      continue;
-    }
     const std::size_t dash = range.find('-');
     std::uintptr_t at = std::stoull(range.substr(0, dash), nullptr, 16);
     const std::uintptr_t end = std::stoull(range.substr(dash + 1), nullptr, 16);
+    if (permissions[0] != 'r' || name == "[vvar]" || name == "[vsyscall]" ||
+        name == "[vvar_vclock]" || end - at > (std::uintptr_t{1} << 30)) {
+      continue;
+    }
     std::size_t hits = 0;
     std::size_t carried = 0;
     while (at < end) {
-      const std::size_t want = std::min<std::uintptr_t>(step, end - at);
+      // Pages never touched read as zeros: only the ones held are read, one at a time.
+      std::uint64_t entry = 0;
+      if (pread(pagemap, &entry, sizeof entry, static_cast<off_t>(at / page * sizeof entry)) !=
+              static_cast<ssize_t>(sizeof entry) ||
+          (entry >> 62) == 0) {
+        // What was held back for the next page is searched on its own: it is not coming.
+        hits += finder.Find(buffer.data(), carried, carried).size();
+        at += page;
+        carried = 0;
+        continue;
+      }
+      const std::size_t want = std::min<std::uintptr_t>(page, end - at);
       const ssize_t got = pread(memory, buffer.data() + carried, want, static_cast<off_t>(at));
       if (got <= 0) {
         break;
@@ -102,6 +117,7 @@ int main(int argc, char* argv[]) {
     }
   }
   std::fprintf(stderr, "memory_trace_scan: %zu MiB read\n", scanned >> 20);
+  close(pagemap);
   close(memory);
   return found > 0 ? 1 : 0;
 }

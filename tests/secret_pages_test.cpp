@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "tests/memory_map.h"
+#include "tests/sanitizers.h"
 
 namespace k3yz {
 namespace {
@@ -42,7 +43,9 @@ TEST(SecretPages, WholePagesZeroedLockedAndLeftOutOfDumps) {
     const auto mapping = MappingAt(pages.data());
     ASSERT_TRUE(mapping.has_value());
     EXPECT_TRUE(mapping->Has("dd")) << "not left out of core dumps, " << bytes << " bytes";
+#ifndef K3YZ_UNDER_ASAN  // whose mlock does nothing and says it worked
     EXPECT_TRUE(mapping->Has("lo")) << "not locked, " << bytes << " bytes";
+#endif
   }
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tests/memory_map.h"
+#include "tests/sanitizers.h"
 
 namespace k3yz {
 namespace {
@@ -32,7 +33,9 @@ TEST(SecretText, EvenOneCharacterLivesInPagesLeftOutOfDumps) {
   const auto mapping = testing::MappingAt(text.data());
   ASSERT_TRUE(mapping.has_value());
   EXPECT_TRUE(mapping->Has("dd"));
+#ifndef K3YZ_UNDER_ASAN  // whose mlock does nothing and says it worked
   EXPECT_EQ(mapping->Has("lo"), text.locked());
+#endif
   EXPECT_NE(static_cast<const void*>(text.data()), static_cast<const void*>(&text));
 }
 
