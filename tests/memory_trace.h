@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tests/utf8_bmp.h"
+
 namespace k3yz::testing {
 
 // Finds traces of a secret in raw memory: any `window` consecutive characters of it, encoded as
@@ -19,7 +21,7 @@ class TraceFinder {
     for (std::size_t i = 0; i + window <= secret.size(); ++i) {
       const std::u16string_view piece = secret.substr(i, window);
       Add(Utf16(piece));
-      Add(Utf8(piece));
+      Add(Utf8Bmp(piece));
       Add(Utf32(piece));
     }
     std::sort(lengths_.begin(), lengths_.end());
@@ -76,23 +78,6 @@ class TraceFinder {
     for (const char16_t unit : text) {
       out += static_cast<char>(unit & 0xFF);
       out += static_cast<char>(unit >> 8);
-    }
-    return out;
-  }
-  // The secrets are in the basic plane: no surrogates to pair.
-  static std::string Utf8(std::u16string_view text) {
-    std::string out;
-    for (const char16_t unit : text) {
-      if (unit < 0x80) {
-        out += static_cast<char>(unit);
-      } else if (unit < 0x800) {
-        out += static_cast<char>(0xC0 | (unit >> 6));
-        out += static_cast<char>(0x80 | (unit & 0x3F));
-      } else {
-        out += static_cast<char>(0xE0 | (unit >> 12));
-        out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (unit & 0x3F));
-      }
     }
     return out;
   }

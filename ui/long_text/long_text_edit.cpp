@@ -142,7 +142,7 @@ struct TLongTextEdit::View {
   qreal firstX = 0;
 };
 
-void TLongTextEdit::Slice::Forget() {
+void TLongTextEdit::Slice::forget() {
   // The layout lets go of its share first, so that the copy is the slice's alone.
   layout.clearLayout();
   layout.setText(QString());
@@ -267,7 +267,7 @@ void TLongTextEdit::copyToSelectionClipboard() {
   }
 }
 
-void TLongTextEdit::copyTo(int mode) {
+void TLongTextEdit::copyTo(QClipboard::Mode mode) {
   if (!hasSelectedText()) {
     return;
   }
@@ -295,8 +295,7 @@ void TLongTextEdit::copyTo(int mode) {
     reportClipboardFailure(CopyRefused(length, needed, 0));
     return;
   }
-  QGuiApplication::clipboard()->setMimeData(new SecretMimeData(std::move(copied), this),
-                                            static_cast<QClipboard::Mode>(mode));
+  QGuiApplication::clipboard()->setMimeData(new SecretMimeData(std::move(copied), this), mode);
 }
 
 QMenu* TLongTextEdit::createContextMenu() {
@@ -376,7 +375,7 @@ int TLongTextEdit::lineWidth() const {
 }
 
 void TLongTextEdit::layOutUnits(Slice& slice, qsizetype start, qsizetype length) const {
-  slice.Forget();
+  slice.forget();
   slice.units = text_.mid(start, length).toString();
   BlankControls(slice.units);
   slice.start = start;

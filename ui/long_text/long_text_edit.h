@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
@@ -140,8 +141,8 @@ class TLongTextEdit : public QWidget {
     Slice() = default;
     Slice(const Slice&) = delete;
     Slice& operator=(const Slice&) = delete;
-    ~Slice() { Forget(); }
-    void Forget();
+    ~Slice() { forget(); }
+    void forget();
 
     qsizetype start = 0;
     qsizetype length = 0;
@@ -181,7 +182,7 @@ class TLongTextEdit : public QWidget {
   // Moves the cursor, extending the selection from its anchor when `select` is set.
   void moveCursor(qsizetype position, bool select);
   // Puts the selection on `mode` of the clipboard; reports a copy that does not fit.
-  void copyTo(int mode);
+  void copyTo(QClipboard::Mode mode);
   void copyToSelectionClipboard();
   // Tells assistive tools of a caret or selection that differs from the one given.
   void announceCaret(qsizetype oldCursor, qsizetype oldAnchor) const;

@@ -106,9 +106,9 @@ QVariant SecretMimeData::retrieveData(const QString& mimeType, QMetaType type) c
   if (type.id() == QMetaType::QString) {
     const std::uint64_t needed = units * sizeof(QChar);
     try {
-      return Affords(needed) ? QVariant(text.toString()) : QVariant();
+      return affords(needed) ? QVariant(text.toString()) : QVariant();
     } catch (const std::bad_alloc&) {
-      Refuse(needed, 0);
+      refuse(needed, 0);
       return QVariant();
     }
   }
@@ -116,7 +116,7 @@ QVariant SecretMimeData::retrieveData(const QString& mimeType, QMetaType type) c
   // of its own when that is what was asked for.
   const PasteTarget target = CurrentPasteTarget();
   if (target == PasteTarget::kLatin1 && !IsLatin1(text)) {
-    Report(
+    report(
         QStringLiteral("Программа, в которую вставляется скопированный текст, просит его в "
                        "кодировке Latin-1, а в нём есть символы вне её: текст не передан."));
     return QVariant();
@@ -126,7 +126,7 @@ QVariant SecretMimeData::retrieveData(const QString& mimeType, QMetaType type) c
     needed += units * (sizeof(QChar) + 1);
   }
   try {
-    if (!Affords(needed)) {
+    if (!affords(needed)) {
       return QVariant();
     }
     if (utf8_.isEmpty() && !text.isEmpty()) {
@@ -134,12 +134,12 @@ QVariant SecretMimeData::retrieveData(const QString& mimeType, QMetaType type) c
     }
     return utf8_;
   } catch (const std::bad_alloc&) {
-    Refuse(needed, 0);
+    refuse(needed, 0);
     return QVariant();
   }
 }
 
-bool SecretMimeData::Affords(std::uint64_t bytes) const {
+bool SecretMimeData::affords(std::uint64_t bytes) const {
   if (bytes <= kAlwaysAffordable) {
     return true;
   }
@@ -148,20 +148,20 @@ bool SecretMimeData::Affords(std::uint64_t bytes) const {
   if (bytes <= available) {
     return true;
   }
-  Refuse(bytes, available);
+  refuse(bytes, available);
   return false;
 }
 
-void SecretMimeData::Refuse(std::uint64_t needed, std::uint64_t available) const {
+void SecretMimeData::refuse(std::uint64_t needed, std::uint64_t available) const {
   const qsizetype length = text_ ? static_cast<qsizetype>(text_->size()) : 0;
-  Report(QStringLiteral("Недостаточно памяти, чтобы вставить скопированный текст длиной %1 "
+  report(QStringLiteral("Недостаточно памяти, чтобы вставить скопированный текст длиной %1 "
                         "символов: нужно %2 МиБ, доступно %3 МиБ.")
              .arg(length)
              .arg((needed + (1u << 20) - 1) >> 20)
              .arg(available >> 20));
 }
 
-void SecretMimeData::Report(const QString& message) const {
+void SecretMimeData::report(const QString& message) const {
   if (source_ != nullptr) {  // else the window has gone: no one to tell
     source_->reportClipboardFailure(message);
   }

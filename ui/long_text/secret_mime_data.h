@@ -44,9 +44,9 @@ class SecretMimeData : public QMimeData {
 
  private:
   // Whether `bytes` more fit in memory now; reports it if not.
-  bool Affords(std::uint64_t bytes) const;
-  void Refuse(std::uint64_t needed, std::uint64_t available) const;
-  void Report(const QString& message) const;
+  bool affords(std::uint64_t bytes) const;
+  void refuse(std::uint64_t needed, std::uint64_t available) const;
+  void report(const QString& message) const;
 
   std::shared_ptr<const SecretText> text_;
   QPointer<TLongTextEdit> source_;
