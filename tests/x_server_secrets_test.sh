@@ -181,14 +181,16 @@ else
   launch
   press 20000 1 2 3 4 5 6 7 8
   copy_password
-  pasted_20000() { paste_into "$work/first" && (($(wc -m <"$work/first") == 20000)); }
-  wait_for 10 pasted_20000 || fail "the first password did not paste ($(wc -m <"$work/first") characters)"
+  characters() { LC_ALL=C.UTF-8 wc -m <"$1"; }  # whatever the test's locale
+  pasted_20000() { paste_into "$work/first" && (($(characters "$work/first") == 20000)); }
+  wait_for 10 pasted_20000 ||
+    fail "the first password did not paste ($(characters "$work/first") characters)"
   status=0
   "$scanner" "$pid" "$work/first" >"$work/scan.log" 2>&1 || status=$?
   ((status == 1)) || fail "the scan does not see the password the window shows: $(cat "$work/scan.log")"
   press_again 12
   copy_password
-  pasted_12() { paste_into "$work/second" && (($(wc -m <"$work/second") == 12)); }
+  pasted_12() { paste_into "$work/second" && (($(characters "$work/second") == 12)); }
   wait_for 10 pasted_12 || fail "the second password did not paste"
   status=0
   "$scanner" "$pid" "$work/first" >"$work/scan.log" 2>&1 || status=$?
