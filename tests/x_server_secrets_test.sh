@@ -15,17 +15,17 @@
 set -euo pipefail
 
 if [[ ${1:-} != --inside ]]; then
-  for tool in xvfb-run openbox xdotool xprop xwininfo xclip import convert dbus-daemon dbus-send \
-              setpriv /usr/bin/python3; do
+  for tool in xvfb-run openbox xdotool xprop xwininfo xclip dbus-daemon dbus-send setpriv \
+              /usr/bin/python3; do
     if ! command -v "$tool" >/dev/null; then
       echo "x_server_secrets_test: $tool is missing (scripts/setup.sh test installs it)" >&2
       [[ ${CI:-} == true ]] && exit 1  # CI installs every tool: a skip there would hide a fault
       exit 77
     fi
   done
-  if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
+  if ! /usr/bin/python3 -c 'import pyatspi, Xlib' 2>/dev/null ||
      [[ ! -x /usr/libexec/at-spi-bus-launcher ]]; then
-    echo "x_server_secrets_test: python3-pyatspi or at-spi2-core is missing" \
+    echo "x_server_secrets_test: python3-pyatspi, python3-xlib or at-spi2-core is missing" \
          "(scripts/setup.sh test installs them)" >&2
     [[ ${CI:-} == true ]] && exit 1
     exit 77
