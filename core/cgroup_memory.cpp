@@ -28,7 +28,7 @@ std::optional<std::uint64_t> ParseCount(std::string_view text) {
 // A small file whole, or nothing if it cannot be opened. C's stdio: an ifstream costs several
 // microseconds to open, and the gauge reads up to a dozen files.
 std::optional<std::string> ReadFile(const fs::path& file) {
-  std::FILE* in = std::fopen(file.c_str(), "rb");
+  std::FILE* in = std::fopen(file.string().c_str(), "rb");
   if (in == nullptr) {
     return std::nullopt;
   }
