@@ -11,8 +11,10 @@ sanitized=${3:-0}
 translated=${4:-1}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# glibc keeps the path that LOCPATH names for good: not ours to free.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0
+# glibc keeps the search path it builds from LOCPATH for good: not ours to free, so LeakSanitizer
+# passes over that block and no other (the frames' names as tests/locale_path_leak.h gives them).
+printf 'leak:argz_add_sep\nleak:argz_create_sep\n' >"$work/lsan.supp"
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp:print_suppressions=0
 
 failures=0
 fail() {
