@@ -103,10 +103,16 @@ for m in "${mounts[@]}"; do
 done
 
 echo "check_fresh: ${1:-the set-up, then scripts/test.sh and scripts/test.sh asan} (log: $log)"
+# Nothing of this machine's environment goes in but CI and the limits of build and test jobs.
+environment=(HOME=/root CI=true PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
+for name in CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL; do
+  if [[ -n ${!name:-} ]]; then
+    environment+=("$name=${!name}")
+  fi
+done
 status=0
-chroot "$root" /usr/bin/env -i HOME=/root CI=true \
-  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  bash -c "cd /home/user/project && $command" >"$log" 2>&1 || status=$?
+chroot "$root" /usr/bin/env -i "${environment[@]}" bash -c "cd /home/user/project && $command" \
+  >"$log" 2>&1 || status=$?
 # ctest's summaries, so that a caller can count the tests run here; and the end of the log.
 grep -E 'tests passed, [0-9]+ tests failed out of|^The following tests FAILED|\(Failed\)|\(Timeout\)' "$log" || true
 if ((status != 0)); then
