@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the named purposes, and nothing else.
-# Usage: scripts/setup.sh [window] [test] [bench] [fuzz] [package]
+# Usage: scripts/setup.sh [window] [test] [bench] [fuzz] [package] [arm] [windows]
 set -euo pipefail
 
 build=(cmake g++ ninja-build qt6-base-dev fonts-dejavu-core fonts-liberation2)
@@ -10,12 +10,14 @@ declare -A extra=(
   [bench]="libbenchmark-dev"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file"
+  [arm]="g++-aarch64-linux-gnu qemu-user googletest locales"
+  [windows]="g++-mingw-w64-x86-64-posix wine wine64 googletest locales"
 )
 
 wanted=("${build[@]}")
 for purpose in "$@"; do
   if [[ ! -v extra[$purpose] ]]; then
-    echo "setup.sh: unknown purpose '$purpose' (window, test, bench, fuzz, package)" >&2
+    echo "setup.sh: unknown purpose '$purpose' (window, test, bench, fuzz, package, arm, windows)" >&2
     exit 2
   fi
   read -r -a more <<<"${extra[$purpose]}"

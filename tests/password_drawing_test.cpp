@@ -13,6 +13,7 @@
 
 #include "core/bounded_draw.h"
 #include "core/char_sets.h"
+#include "tests/address_space_limit.h"
 #include "tests/sanitizers.h"
 
 namespace k3yz {
@@ -215,6 +216,9 @@ TEST(DrawPasswordDeathTest, TooLongToAllocateIsAnErrorNamingTheLength) {
 #ifdef K3YZ_UNDER_ASAN
   GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any address-space cap";
 #else
+  if (!testing::AddressSpaceLimitTakes()) {
+    GTEST_SKIP() << "an address-space limit does not take here (qemu-user ignores it)";
+  }
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(DrawTooLongUnderACap(), ::testing::ExitedWithCode(0), "");
 #endif
