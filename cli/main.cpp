@@ -1,7 +1,8 @@
 #include <iostream>
-#include <span>
 
+#include "cli/program_arguments.h"
 #include "cli/run.h"
+#include "cli/standard_streams.h"
 #include "core/field_real.h"
 #include "core/memory_gauge.h"
 #include "core/random_source.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
   std::ios::sync_with_stdio(false);
   k3yz::SystemRandomSource source;
   k3yz::SystemMemoryGauge memory;
-  return k3yz::RunCommandLine(std::span<const char* const>(argv, static_cast<std::size_t>(argc)),
-                              source, memory, std::cout, std::cerr);
+  k3yz::StandardStreams streams;
+  const k3yz::ProgramArguments arguments(argc, argv);
+  return k3yz::RunCommandLine(arguments.view(), source, memory, streams.out(), streams.err());
 }

@@ -1,13 +1,12 @@
 #include "core/password_drawing.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <new>
 #include <span>
 #include <vector>
 
 #include "core/bounded_draw.h"
+#include "core/secure_wipe.h"
 
 namespace k3yz {
 namespace {
@@ -18,7 +17,7 @@ constexpr std::size_t kBlockWords = 64 * 1024 / sizeof(std::uint64_t);
 
 template <class Range>
 void Wipe(Range& items) {
-  explicit_bzero(std::data(items), std::size(items) * sizeof(*std::data(items)));
+  SecureWipe(std::data(items), std::size(items) * sizeof(*std::data(items)));
 }
 
 // A buffer of random words that is wiped whenever it goes, normally or by an exception.

@@ -1,7 +1,9 @@
 #include "core/password_drawing.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <cstdlib>
 
@@ -13,7 +15,9 @@
 
 #include "core/bounded_draw.h"
 #include "core/char_sets.h"
+#ifndef _WIN32
 #include "tests/address_space_limit.h"
+#endif
 #include "tests/sanitizers.h"
 
 namespace k3yz {
@@ -194,6 +198,8 @@ TEST(DrawPassword, RealSourceFollowsTheRuleChiSquare) {
   EXPECT_LT(chi_square, 60.7);
 }
 
+// An address-space limit is POSIX's.
+#ifndef _WIN32
 #ifndef K3YZ_UNDER_ASAN
 // Run in a child: with the address space capped at 1 GiB, 2^31 - 1 characters (4 GiB) cannot be
 // had. Exits 0 when the error names the length and nothing was drawn or asked of the source.
@@ -223,6 +229,7 @@ TEST(DrawPasswordDeathTest, TooLongToAllocateIsAnErrorNamingTheLength) {
   EXPECT_EXIT(DrawTooLongUnderACap(), ::testing::ExitedWithCode(0), "");
 #endif
 }
+#endif
 
 }  // namespace
 }  // namespace k3yz

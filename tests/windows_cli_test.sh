@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# What is Windows's own in k3yz-cli.exe, run under wine: Unicode to a console, UTF-8 with "\n"
+# line ends to a pipe and a file, and arguments outside the ANSI code page taken whole.
+# Usage: windows_cli_test.sh K3YZ_CLI   (a command that runs k3yz-cli.exe under wine)
+set -uo pipefail
+cli=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LC_ALL=C.UTF-8  # the ANSI code page is then 1252, which has no Cyrillic and no CJK
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# To a console: script(1) gives wine a terminal, and wine a console for it. UTF-8 written to a
+# console whose code page is 437 would come out as box-drawing characters.
+script -qec "'$cli' --sets 1 --length 8 --quiet" /dev/null >"$work/console"
+letters=$(tr -d '\r' <"$work/console" | sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g')
+[[ $letters =~ ^[йцукенгшщзхъфывапролджэячсмитьбю]{8}$ ]] || fail "console: '$letters' ($(od -An -tx1 "$work/console" | head -c 120))"
+script -qec "'$cli' --length 5" /dev/null >"$work/console"
+grep -q 'Не задан алфавит пароля.' "$work/console" || fail "console, standard error: $(<"$work/console")"
+
+# To a pipe and a file: the same bytes as on Linux, "\n" alone at a line's end.
+"$cli" --sets 1 --count 3 --quiet | od -An -tx1 >"$work/pipe"
+grep -q '0d' "$work/pipe" && fail "a carriage return in the pipe"
+"$cli" --sets 1 --count 3 --quiet >"$work/file"
+[[ $(wc -l <"$work/file") == 3 && $(LC_ALL=C wc -c <"$work/file") == 63 ]] ||
+  fail "file: $(od -An -c "$work/file" | head -n 3)"
+
+# An argument in none of the ANSI code pages comes back whole in the message.
+"$cli" --密码 >/dev/null 2>"$work/err"
+grep -q '«--密码»' "$work/err" || fail "non-ANSI argument: $(<"$work/err")"
+
+exit $((failures > 0))
