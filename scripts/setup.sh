@@ -5,8 +5,8 @@ set -euo pipefail
 
 build=(cmake g++ ninja-build qt6-base-dev fonts-dejavu-core fonts-liberation2)
 declare -A extra=(
-  [window]=""
-  [test]="libgtest-dev libgmock-dev locales xvfb xauth openbox x11-utils xdotool imagemagick desktop-file-utils appstream"
+  [window]="qt6-wayland"
+  [test]="libgtest-dev libgmock-dev locales xvfb xauth openbox x11-utils xdotool imagemagick desktop-file-utils appstream qt6-wayland sway grim wtype jq"
   [bench]="libbenchmark-dev"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file"
