@@ -15,12 +15,18 @@ fail() {
 }
 
 # To a console: script(1) gives wine a terminal, and wine a console for it. UTF-8 written to a
-# console whose code page is 437 would come out as box-drawing characters.
-script -qec "'$cli' --sets 1 --length 8 --quiet" /dev/null >"$work/console"
-letters=$(tr -d '\r' <"$work/console" | sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g')
-[[ $letters =~ ^[йцукенгшщзхъфывапролджэячсмитьбю]{8}$ ]] || fail "console: '$letters' ($(od -An -tx1 "$work/console" | head -c 120))"
-script -qec "'$cli' --length 5" /dev/null >"$work/console"
-grep -q 'Не задан алфавит пароля.' "$work/console" || fail "console, standard error: $(<"$work/console")"
+# console whose code page is 437 would come out as box-drawing characters. A root without
+# pseudo-terminals (a chroot with no /dev/pts) cannot have one.
+if script -qec true /dev/null >/dev/null 2>&1; then
+  script -qec "'$cli' --sets 1 --length 8 --quiet" /dev/null >"$work/console"
+  letters=$(tr -d '\r' <"$work/console" | sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g')
+  [[ $letters =~ ^[йцукенгшщзхъфывапролджэячсмитьбю]{8}$ ]] ||
+    fail "console: '$letters' ($(od -An -tx1 "$work/console" | head -c 120))"
+  script -qec "'$cli' --length 5" /dev/null >"$work/console"
+  grep -q 'Не задан алфавит пароля.' "$work/console" || fail "console, standard error: $(<"$work/console")"
+else
+  echo "skipped: the console, for want of a pseudo-terminal"
+fi
 
 # To a pipe and a file: the same bytes as on Linux, "\n" alone at a line's end.
 "$cli" --sets 1 --count 3 --quiet | od -An -tx1 >"$work/pipe"
