@@ -58,10 +58,16 @@ wait_for() {
 compositor_runtime=$work/compositor
 client_runtime=$work/client
 mkdir -m 700 "$compositor_runtime" "$client_runtime"
-as_compositor=()
+compositor=(sway --config "$work/sway.conf")
 if [[ $(id -u) == 0 ]]; then
   chown nobody:nogroup "$compositor_runtime"
-  as_compositor=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  compositor=(setpriv --reuid=nobody --regid=nogroup --clear-groups "${compositor[@]}")
+  # wlroots keeps its buffers in POSIX shared memory, which a chroot's /dev/shm may not give
+  # nobody: then the compositor gets a tmpfs there in a mount namespace of its own.
+  if ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -w /dev/shm; then
+    compositor=(unshare --mount --propagation private
+      sh -c 'mount -t tmpfs -o mode=1777 k3yz-shm /dev/shm && exec "$@"' sh "${compositor[@]}")
+  fi
 fi
 # No Xwayland: the window must come up on Wayland itself. The program's windows float, as a
 # user's rule would have them, so they keep their own size rather than fill a tile.
@@ -72,7 +78,7 @@ for_window [app_id="$app_id"] floating enable
 EOF
 env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$compositor_runtime" HOME="$compositor_runtime" \
   WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-  "${as_compositor[@]}" sway --config "$work/sway.conf" >"$work/sway.log" 2>&1 &
+  "${compositor[@]}" >"$work/sway.log" 2>&1 &
 compositor_up() { [[ -S $compositor_runtime/wayland-1 ]] && compgen -G "$compositor_runtime/sway-ipc.*" >/dev/null; }
 wait_for 10 compositor_up || fail "sway did not start"
 export XDG_RUNTIME_DIR=$client_runtime WAYLAND_DISPLAY=$compositor_runtime/wayland-1
