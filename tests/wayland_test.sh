@@ -63,10 +63,13 @@ if [[ $(id -u) == 0 ]]; then
   chown nobody:nogroup "$compositor_runtime"
   compositor=(setpriv --reuid=nobody --regid=nogroup --clear-groups "${compositor[@]}")
   # wlroots keeps its buffers in POSIX shared memory, which a chroot's /dev/shm may not give
-  # nobody: then the compositor gets a tmpfs there in a mount namespace of its own.
+  # nobody: then the compositor gets a tmpfs there in a mount namespace of its own. The mount
+  # that holds /dev/shm is made private in that namespace first, so nothing reaches the machine's
+  # own mounts ("/" of a chroot is no mount point, so unshare cannot do that for all of them).
   if ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -w /dev/shm; then
-    compositor=(unshare --mount --propagation private
-      sh -c 'mount -t tmpfs -o mode=1777 k3yz-shm /dev/shm && exec "$@"' sh "${compositor[@]}")
+    compositor=(unshare --mount --propagation unchanged sh -c '
+      mount --make-rprivate "$(findmnt -n -f -o TARGET -T /dev/shm)" &&
+        mount -t tmpfs -o mode=1777,size=64m k3yz-shm /dev/shm && exec "$@"' sh "${compositor[@]}")
   fi
 fi
 # No Xwayland: the window must come up on Wayland itself. The program's windows float, as a
