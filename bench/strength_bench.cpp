@@ -55,11 +55,11 @@ class Unlimited : public k3yz::MemoryGauge {
   std::uint64_t AvailableBytes() override { return std::numeric_limits<std::uint64_t>::max(); }
 };
 
-// argv of the program: set 7 and the window's defaults, with the report or without (--quiet).
+// argv of the program: set 7 and the window's defaults, the password alone or with the report.
 void BM_WholeRun(benchmark::State& state) {
   std::vector<const char*> argv = {"k3yz-cli", "--sets", "7"};
-  if (state.range(0) == 0) {
-    argv.push_back("--quiet");
+  if (state.range(0) == 1) {
+    argv.push_back("--report");
   }
   k3yz::SystemRandomSource source;
   Unlimited memory;

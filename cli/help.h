@@ -1,10 +1,34 @@
 #pragma once
 
+#include <span>
+#include <string>
+
 namespace k3yz {
 
-// What --help prints.
-extern const char* const kHelpText;
+// What --help prints, in the user's language.
+std::string HelpText();
 // What --version prints.
-extern const char* const kVersionText;
+std::string VersionText();
+
+// The parts of the help that the manual page shows too, as written (marked for Tr).
+
+// What the program does, a paragraph of lines.
+extern const char* const kPurposeText;
+// How L, V and T are written.
+extern const char* const kNumberSyntaxText;
+
+// The eight sets as the help names them: "а..я" and so on.
+struct SetLabel {
+  int set;
+  const char* label;
+};
+std::span<const SetLabel> SetLabels();
+
+// The exit statuses.
+struct ExitStatusSpec {
+  int status;
+  const char* meaning;
+};
+std::span<const ExitStatusSpec> ExitStatuses();
 
 }  // namespace k3yz

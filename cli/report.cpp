@@ -3,7 +3,9 @@
 #include <charconv>
 #include <string_view>
 
+#include "cli/translation.h"
 #include "cli/utf8.h"
+#include "core/field_real.h"
 
 namespace k3yz {
 namespace {
@@ -43,35 +45,48 @@ void AppendJsonString(std::u16string_view text, std::string& out) {
   out += '"';
 }
 
+std::string Line(const char* pattern, std::string_view value) {
+  return Format(Tr(pattern), {value}) + '\n';
+}
+
 }  // namespace
 
 void WriteTextReport(std::ostream& out, const StrengthReport& report, char16_t separator) {
   const DrawDistribution& draw = report.draw;
   const StrengthVerdict& verdict = report.verdict;
-  out << "Длина пароля L: " << report.length << '\n'
-      << "Скорость перебора V: " << report.speed << '\n'
-      << "Срок действия пароля T: " << report.lifetime << '\n'
-      << "Вероятность подбора пароля P: " << Utf8(report.probability_text) << '\n'
-      << "S = V × T / P: " << Utf8(report.bound_text) << '\n'
-      << "Позиций в алфавите N: " << draw.positions << '\n'
-      << "Различных символов A: " << draw.distinct << '\n'
-      << "Энтропия Шеннона: " << Bits(draw.shannon_bits, separator) << " бит на символ\n"
-      << "Мин-энтропия: " << Bits(draw.min_entropy_bits, separator)
-      << " бит на символ (p_max = " << draw.most_likely.numerator << '/'
-      << draw.most_likely.denominator << ")\n";
-  out << (verdict.meets ? "Вердикт: пароль выдерживает S (V × T × p_max^L ≤ P)\n"
-                        : "Вердикт: пароль не выдерживает S (V × T × p_max^L > P)\n");
+  out << Line(N_("Password length L: %s"), std::to_string(report.length))
+      << Line(N_("Guessing speed V: %s"), std::to_string(report.speed))
+      << Line(N_("Password lifetime T: %s"), std::to_string(report.lifetime))
+      << Line(N_("Probability of guessing the password P: %s"),
+              Utf8(FormatFieldReal(report.probability, separator)))
+      << "S = V × T / P: " << Utf8(FormatFieldReal(report.bound, separator)) << '\n'
+      << Line(N_("Positions in the alphabet N: %s"), std::to_string(draw.positions))
+      << Line(N_("Distinct characters A: %s"), std::to_string(draw.distinct))
+      << Line(N_("Shannon entropy: %s bits per character"), Bits(draw.shannon_bits, separator))
+      << Format(Tr("Min-entropy: %s bits per character (p_max = %s)"),
+                {Bits(draw.min_entropy_bits, separator),
+                 std::to_string(draw.most_likely.numerator) + '/' +
+                     std::to_string(draw.most_likely.denominator)})
+      << '\n'
+      << (verdict.meets ? Tr("Verdict: the password meets S (V × T × p_max^L ≤ P)")
+                        : Tr("Verdict: the password does not meet S (V × T × p_max^L > P)"))
+      << '\n';
   if (verdict.margin_bits) {
-    out << "Запас: " << Bits(*verdict.margin_bits, separator) << " бит\n";
+    out << Line(N_("Margin: %s bits"), Bits(*verdict.margin_bits, separator));
   } else {
-    out << "Запас: не ограничен (V × T ≤ 0)\n";
+    out << Tr("Margin: unlimited (V × T ≤ 0)") << '\n';
   }
-  out << "Наименьшая длина, выдерживающая S: ";
   if (verdict.shortest_length) {
-    out << *verdict.shortest_length << '\n';
+    out << Line(N_("Shortest length that meets S: %s"), std::to_string(*verdict.shortest_length));
   } else {
-    out << "нет (p_max = 1)\n";
+    out << Tr("Shortest length that meets S: none (p_max = 1)") << '\n';
   }
+}
+
+std::string ShortfallLine(const StrengthVerdict& verdict, char16_t separator) {
+  // A verdict that is not met always has a margin: V × T > 0.
+  return Line(N_("k3yz-cli: the password does not meet S: %s bits short"),
+              Bits(-verdict.margin_bits.value_or(0), separator));
 }
 
 void AppendJsonReport(const StrengthReport& report, std::string& out) {
@@ -80,10 +95,11 @@ void AppendJsonReport(const StrengthReport& report, std::string& out) {
   out += "{\"length\":" + std::to_string(report.length);
   out += ",\"speed\":" + std::to_string(report.speed);
   out += ",\"lifetime\":" + std::to_string(report.lifetime);
+  // JSON is read by programs: the same "." in every locale.
   out += ",\"guess_probability\":";
-  AppendJsonString(report.probability_text, out);
+  AppendJsonString(FormatFieldReal(report.probability, u'.'), out);
   out += ",\"guess_bound\":";
-  AppendJsonString(report.bound_text, out);
+  AppendJsonString(FormatFieldReal(report.bound, u'.'), out);
   out += ",\"positions\":" + std::to_string(draw.positions);
   out += ",\"distinct\":" + std::to_string(draw.distinct);
   out += ",\"p_max\":{\"numerator\":" + std::to_string(draw.most_likely.numerator) +

@@ -7,14 +7,21 @@
 #include <iostream>
 
 #include "cli/standard_streams.h"
+#include "cli/utf16_stream_buffer.h"
+#include "cli/wiped_output.h"
 
 namespace k3yz {
 namespace {
 
-// A console, unlike a pipe or a file, answers GetConsoleMode.
-bool IsConsole(HANDLE handle) {
+// The console behind `which`, or nullptr for a pipe or a file: a console, unlike them, answers
+// GetConsoleMode.
+HANDLE Console(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
   DWORD mode = 0;
-  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) {
+    return nullptr;
+  }
+  return handle;
 }
 
 // Writes all of `text` to the console, in slices that every version of the console takes.
@@ -31,44 +38,36 @@ bool WriteToConsole(HANDLE console, std::u16string_view text) {
   return true;
 }
 
-// The console's writer for `handle`, or, for a pipe or a file, binary mode on `descriptor`
-// (no "\r" before "\n") and nothing.
-std::unique_ptr<Utf16StreamBuffer> ConsoleOrBinary(DWORD which, int descriptor) {
-  const HANDLE handle = GetStdHandle(which);
-  if (IsConsole(handle)) {
-    return std::make_unique<Utf16StreamBuffer>(
-        [handle](std::u16string_view text) { return WriteToConsole(handle, text); });
-  }
-  _setmode(descriptor, _O_BINARY);
-  return nullptr;
+std::unique_ptr<std::streambuf> ConsoleBuffer(HANDLE console) {
+  return std::make_unique<Utf16StreamBuffer>(
+      [console](std::u16string_view text) { return WriteToConsole(console, text); });
 }
 
 }  // namespace
 
-StandardStreams::StandardStreams()
-    : out_console_(ConsoleOrBinary(STD_OUTPUT_HANDLE, _fileno(stdout))),
-      err_console_(ConsoleOrBinary(STD_ERROR_HANDLE, _fileno(stderr))),
-      out_(&std::cout),
-      err_(&std::cerr) {
-  if (out_console_) {
-    out_stream_ = std::make_unique<std::ostream>(out_console_.get());
-    out_ = out_stream_.get();
+StandardStreams::StandardStreams() {
+  if (const HANDLE console = Console(STD_OUTPUT_HANDLE)) {
+    out_buffer_ = ConsoleBuffer(console);
+  } else {
+    _setmode(_fileno(stdout), _O_BINARY);  // no "\r" before "\n"
+    out_buffer_ = std::make_unique<WipedOutputBuffer>(stdout);
   }
-  if (err_console_) {
-    err_stream_ = std::make_unique<std::ostream>(err_console_.get());
+  out_ = std::make_unique<std::ostream>(out_buffer_.get());
+  if (const HANDLE console = Console(STD_ERROR_HANDLE)) {
+    err_buffer_ = ConsoleBuffer(console);
+    err_stream_ = std::make_unique<std::ostream>(err_buffer_.get());
     // Unbuffered like std::cerr: a message shows at once.
     err_stream_->setf(std::ios::unitbuf);
     err_ = err_stream_.get();
+  } else {
+    _setmode(_fileno(stderr), _O_BINARY);
+    err_ = &std::cerr;
   }
 }
 
 StandardStreams::~StandardStreams() {
-  if (out_stream_) {
-    out_stream_->flush();
-  }
-  if (err_stream_) {
-    err_stream_->flush();
-  }
+  out_->flush();
+  err_->flush();
 }
 
 }  // namespace k3yz

@@ -88,8 +88,9 @@ void AppendJsonCodePoint(char32_t point, std::string& out) {
   AppendCodePoint(point, out);
 }
 
-// The length of the well-formed sequence that starts text[i], or 0.
-std::size_t SequenceLength(std::string_view text, std::size_t i, char32_t& point) {
+}  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i, char32_t& point) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned lead = byte(i);
   std::size_t length = 0;
@@ -122,8 +123,6 @@ std::size_t SequenceLength(std::string_view text, std::size_t i, char32_t& point
   return length;
 }
 
-}  // namespace
-
 void AppendUtf8(std::u16string_view text, std::string& out) {
   ForEachCodePoint(text, [&out](char32_t point) { AppendCodePoint(point, out); });
 }
@@ -137,7 +136,7 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     char32_t point = 0;
-    const std::size_t length = SequenceLength(text, i, point);
+    const std::size_t length = Utf8SequenceLength(text, i, point);
     if (length == 0) {
       out += static_cast<char16_t>(kReplacement);
       ++i;

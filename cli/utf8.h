@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ void AppendJsonEscaped(std::u16string_view text, std::string& out);
 // Reads UTF-8; every byte that does not begin a well-formed sequence (overlong forms and
 // surrogates included) becomes one U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
+
+// The length of the well-formed UTF-8 sequence that starts at text[i] (i < text.size()), with
+// its code point in `point`; 0 when the byte there begins none (overlong forms and surrogates
+// included).
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i, char32_t& point);
 
 // Writes `text` to `out` in UTF-8, JSON-escaped if asked, a slice at a time through a small
 // buffer that is wiped afterwards: a password of any length without a second copy of it.

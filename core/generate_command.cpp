@@ -20,21 +20,8 @@ bool AnyBoxTicked(CommandWindow& window) {
 // more than the draw, and an allocation failure is reported all the same.
 constexpr std::uint64_t kAlwaysAffordable = 16u << 20;
 
-// Refuses up front a length whose password the system cannot hold, so that nothing is half-drawn
-// and the window is not pushed into swapping.
-void CheckPasswordFits(const WorkingValues& values, MemoryGauge& memory) {
-  if (values.PassLength <= 0 || values.Alphabet.empty()) {
-    return;
-  }
-  const std::uint64_t needed = PasswordCost(values.PassLength);
-  if (needed <= kAlwaysAffordable) {
-    return;
-  }
-  const std::uint64_t available = memory.AvailableBytes();
-  if (needed > available) {
-    throw PasswordMemoryError(values.PassLength, needed, available);
-  }
-}
+// The window's password field holds a copy of the password beside Password.
+constexpr int kWindowFieldCopies = 1;
 
 }  // namespace
 
@@ -45,6 +32,15 @@ void GenerateCommand(CommandWindow& window, WorkingValues& values, RandomSource&
 
 void GenerateCommand(CommandWindow& window, WorkingValues& values, RandomSource& source,
                      MemoryGauge& memory) {
+  ResetPress(window, values);
+  ReadFieldsAndShowMessages(window, values);
+  AssemblePressAlphabet(values);
+  CheckPasswordFits(values, memory, kWindowFieldCopies);
+  DrawAndShowPassword(window, values, source);
+  ShowProbabilityAndBound(window, values);
+}
+
+void ResetPress(CommandWindow& window, WorkingValues& values) {
   values.Alphabet.clear();
   window.SetFieldText(Field::Edit2, u"");
   WipeText(values.Password);
@@ -52,34 +48,61 @@ void GenerateCommand(CommandWindow& window, WorkingValues& values, RandomSource&
   values.GuessSpeed = 0;
   values.PassLifetime = 0;
   values.GuessBound = ExtendedReal{};
+}
 
+PressMessages ReadFieldsAndShowMessages(CommandWindow& window, WorkingValues& values) {
+  PressMessages shown;
   // Each value is stored as soon as it is read; the first rejection ends the reading.
-  bool rejected = false;
   try {
     values.PassLength = ParseFieldInteger(window.FieldText(Field::Edit1));
     values.GuessSpeed = ParseFieldInteger(window.FieldText(Field::Edit3));
     values.PassLifetime = ParseFieldInteger(window.FieldText(Field::Edit4));
   } catch (const ConversionError&) {
-    rejected = true;
+    shown.input = true;
   }
-  if (rejected) {
+  if (shown.input) {
     window.ShowMessage(kInputMessage);
     window.SetFieldText(Field::Edit1, u"");
   }
   if (!AnyBoxTicked(window)) {
+    shown.alphabet = true;
     window.ShowMessage(kAlphabetMessage);
   }
+  return shown;
+}
 
+void AssemblePressAlphabet(WorkingValues& values) {
   AssembleAlphabet(values.SetChosen, values.CharSets, values.Alphabet);
-  CheckPasswordFits(values, memory);
+}
+
+// Refuses up front a length whose password the system cannot hold, so that nothing is half-drawn
+// and the window is not pushed into swapping.
+void CheckPasswordFits(const WorkingValues& values, MemoryGauge& memory, int kept_copies) {
+  if (values.PassLength <= 0 || values.Alphabet.empty()) {
+    return;
+  }
+  const std::uint64_t needed = PasswordCost(values.PassLength, kept_copies);
+  if (needed <= kAlwaysAffordable) {
+    return;
+  }
+  const std::uint64_t available = memory.AvailableBytes();
+  if (needed > available) {
+    throw PasswordMemoryError(values.PassLength, needed, available);
+  }
+}
+
+void DrawAndShowPassword(CommandWindow& window, WorkingValues& values, RandomSource& source) {
   DrawPassword(values.Alphabet, values.PassLength, values.Password, source);
   window.SetFieldText(Field::Edit2, values.Password);
-  window.SetFieldText(Field::Edit5, FormatFieldReal(GuessProbability));
+}
 
+std::int64_t ShowProbabilityAndBound(CommandWindow& window, WorkingValues& values) {
+  window.SetFieldText(Field::Edit5, FormatFieldReal(GuessProbability));
   // |V * T| <= 2^62: exact in 64 bits, and exact again as an extended real.
   const std::int64_t product = std::int64_t{values.GuessSpeed} * values.PassLifetime;
   values.GuessBound = ExtendedReal::FromInt64(product) / GuessProbability;
   window.SetFieldText(Field::Edit6, FormatFieldReal(values.GuessBound));
+  return product;
 }
 
 }  // namespace k3yz

@@ -43,12 +43,48 @@ inline constexpr std::u16string_view kInputMessage =
     u"злоумышленником.";
 inline constexpr std::u16string_view kAlphabetMessage = u"Не задан алфавит пароля.";
 
-// One press of the generate button. A password that cannot fit in the memory the gauge reports
-// throws PasswordMemoryError before anything is drawn; errors of the random source and of
-// memory leave the command with the effects of the steps already run.
+// One press of the generate button: the steps below, in this order. A password that cannot fit
+// in the memory the gauge reports throws PasswordMemoryError before anything is drawn; errors of
+// the random source and of memory leave the command with the effects of the steps already run.
 void GenerateCommand(CommandWindow& window, WorkingValues& values, RandomSource& source,
                      MemoryGauge& memory);
 // The same, measured against the system's memory.
 void GenerateCommand(CommandWindow& window, WorkingValues& values, RandomSource& source);
+
+// The steps of a press, for a caller that runs only those it needs (the command line reads the
+// fields once and draws several passwords).
+
+// Empties Alphabet, the password field Edit2 and Password; PassLength, GuessSpeed,
+// PassLifetime and GuessBound to 0.
+void ResetPress(CommandWindow& window, WorkingValues& values);
+
+// Which of the two messages a reading showed.
+struct PressMessages {
+  bool input = false;     // a field text was rejected: kInputMessage shown, then Edit1 emptied
+  bool alphabet = false;  // no box ticked: kAlphabetMessage shown
+  bool any() const { return input || alphabet; }
+};
+
+// Reads Edit1, Edit3 and Edit4 into PassLength, GuessSpeed and PassLifetime, each stored as
+// soon as its text is read, the first rejected text ending the reading; then shows the input
+// message and empties Edit1 if a text was rejected, and the alphabet message if no box is
+// ticked. The press goes on after either.
+PressMessages ReadFieldsAndShowMessages(CommandWindow& window, WorkingValues& values);
+
+// Assembles Alphabet from the chosen sets.
+void AssemblePressAlphabet(WorkingValues& values);
+
+// Throws PasswordMemoryError when the password to be drawn does not fit in what `memory`
+// reports: PasswordCost of PassLength with `kept_copies` copies of the password kept beside
+// Password (the window's field keeps one). Nothing is asked when nothing will be drawn or the
+// password is small.
+void CheckPasswordFits(const WorkingValues& values, MemoryGauge& memory, int kept_copies);
+
+// Draws Password from Alphabet (nothing when PassLength <= 0) and shows it in Edit2.
+void DrawAndShowPassword(CommandWindow& window, WorkingValues& values, RandomSource& source);
+
+// Shows GuessProbability in Edit5, computes GuessBound = V × T / GuessProbability and shows it
+// in Edit6. Returns V × T, the product GuessBound was computed from.
+std::int64_t ShowProbabilityAndBound(CommandWindow& window, WorkingValues& values);
 
 }  // namespace k3yz

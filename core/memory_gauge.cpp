@@ -46,12 +46,4 @@ std::uint64_t SystemMemoryGauge::AvailableBytes() {
   return std::min(MemAvailable(), AddressSpaceLeft());
 }
 
-std::uint64_t PasswordCost(std::int64_t length) {
-  if (length <= 0) {
-    return 0;
-  }
-  constexpr std::uint64_t kBlockBytes = 64 * 1024;
-  return 2 * sizeof(char16_t) * static_cast<std::uint64_t>(length) + kBlockBytes;
-}
-
 }  // namespace k3yz

@@ -21,16 +21,3 @@ std::uint64_t SystemMemoryGauge::AvailableBytes() {
 }
 
 }  // namespace k3yz
-// The portable cost rule, which the Linux build takes from memory_gauge.cpp, until it moves to a
-// file that both builds share.
-namespace k3yz {
-
-std::uint64_t PasswordCost(std::int64_t length) {
-  if (length <= 0) {
-    return 0;
-  }
-  constexpr std::uint64_t kBlockBytes = 64 * 1024;
-  return 2 * sizeof(char16_t) * static_cast<std::uint64_t>(length) + kBlockBytes;
-}
-
-}  // namespace k3yz

@@ -109,13 +109,17 @@ void Draw(std::u16string_view alphabet, std::span<char16_t> out, RandomSource& s
 
 PasswordMemoryError::PasswordMemoryError(std::int64_t length)
     : std::runtime_error("Недостаточно памяти для пароля длиной " + std::to_string(length) +
-                         " символов.") {}
+                         " символов."),
+      length_(length) {}
 
 PasswordMemoryError::PasswordMemoryError(std::int64_t length, std::uint64_t needed,
                                          std::uint64_t available)
     : std::runtime_error("Недостаточно памяти для пароля длиной " + std::to_string(length) +
                          " символов: нужно " + std::to_string(needed >> 20) + " МиБ, доступно " +
-                         std::to_string(available >> 20) + " МиБ.") {}
+                         std::to_string(available >> 20) + " МиБ."),
+      length_(length),
+      needed_(needed),
+      available_(available) {}
 
 void WipeText(std::u16string& text) {
   Wipe(text);

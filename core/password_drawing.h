@@ -15,6 +15,17 @@ class PasswordMemoryError : public std::runtime_error {
   explicit PasswordMemoryError(std::int64_t length);
   // Also says how much the password needs and how much the system has.
   PasswordMemoryError(std::int64_t length, std::uint64_t needed, std::uint64_t available);
+
+  // What the message says, for a caller that words it in another language. Needed and
+  // available bytes are 0 when the allocation itself failed.
+  std::int64_t length() const { return length_; }
+  std::uint64_t needed() const { return needed_; }
+  std::uint64_t available() const { return available_; }
+
+ private:
+  std::int64_t length_;
+  std::uint64_t needed_ = 0;
+  std::uint64_t available_ = 0;
 };
 
 // Appends `PassLength` characters to `Password`, each drawn as k uniform over 0..N

@@ -3,10 +3,10 @@
 # Usage: scripts/setup.sh [window] [test] [bench] [fuzz] [package] [arm] [windows]
 set -euo pipefail
 
-build=(cmake g++ ninja-build qt6-base-dev fonts-dejavu-core fonts-liberation2)
+build=(cmake g++ ninja-build gettext qt6-base-dev fonts-dejavu-core fonts-liberation2)
 declare -A extra=(
   [window]="qt6-wayland"
-  [test]="libgtest-dev libgmock-dev locales xvfb xauth openbox x11-utils xdotool imagemagick desktop-file-utils appstream qt6-wayland sway grim wtype jq"
+  [test]="libgtest-dev libgmock-dev locales man-db xvfb xauth openbox x11-utils xdotool imagemagick desktop-file-utils appstream qt6-wayland sway grim wtype jq"
   [bench]="libbenchmark-dev"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file"

@@ -327,5 +327,55 @@ TEST_F(GenerateCommandTest, TwoPressesShowTheSameNumbersAndIndependentPasswords)
   EXPECT_NE(window_.texts[Field::Edit2], first.at(Field::Edit2));
 }
 
+// The steps as a caller runs them one by one.
+
+TEST_F(GenerateCommandTest, TheReadingSaysWhichMessagesItShowed) {
+  const struct {
+    Press press;
+    bool input, alphabet;
+  } cases[] = {
+      {{}, false, false},
+      {{.lifetime = u"x"}, true, false},
+      {{.boxes = {}}, false, true},
+      {{.length = u"", .boxes = {}}, true, true},
+  };
+  for (const auto& c : cases) {
+    window_ = RecordingWindow{};
+    Prepare(c.press);
+    const PressMessages shown = ReadFieldsAndShowMessages(window_, values_);
+    EXPECT_EQ(shown.input, c.input);
+    EXPECT_EQ(shown.alphabet, c.alphabet);
+    EXPECT_EQ(shown.any(), c.input || c.alphabet);
+  }
+}
+
+TEST_F(GenerateCommandTest, TheBoundStepReturnsTheProductItDividedExactly) {
+  values_.GuessSpeed = -2147483647 - 1;
+  values_.PassLifetime = -2147483647 - 1;
+  EXPECT_EQ(ShowProbabilityAndBound(window_, values_), std::int64_t{1} << 62);
+  EXPECT_EQ(values_.GuessBound, ExtendedReal::FromInt64(std::int64_t{1} << 62) / GuessProbability);
+  EXPECT_EQ(window_.texts[Field::Edit6], u"4.61168601842739E25");
+}
+
+TEST_F(GenerateCommandTest, TheFitCheckCountsOnlyTheCopiesTheCallerKeeps) {
+  values_.PassLength = 100000000;
+  values_.Alphabet = u"0123456789";
+  // Without the field's copy the password and one block fit where the window's press would not.
+  const std::uint64_t alone = PasswordCost(values_.PassLength, 0);
+  EXPECT_EQ(alone, 2 * std::uint64_t{100000000} + 65536);
+  FixedGauge just_enough(alone);
+  EXPECT_NO_THROW(CheckPasswordFits(values_, just_enough, 0));
+  EXPECT_THROW(CheckPasswordFits(values_, just_enough, 1), PasswordMemoryError);
+  FixedGauge one_short(alone - 1);
+  try {
+    CheckPasswordFits(values_, one_short, 0);
+    FAIL() << "no error";
+  } catch (const PasswordMemoryError& error) {
+    EXPECT_EQ(error.length(), 100000000);
+    EXPECT_EQ(error.needed(), alone);
+    EXPECT_EQ(error.available(), alone - 1);
+  }
+}
+
 }  // namespace
 }  // namespace k3yz
