@@ -4,14 +4,18 @@
 #include <benchmark/benchmark.h>
 #include <sys/random.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/char_sets.h"
+#include "core/password_drawer.h"
 #include "core/password_drawing.h"
+#include "core/random_block.h"
 #include "core/random_source.h"
 
 namespace {
@@ -34,29 +38,30 @@ const std::u16string& Alphabet(int which) {
   return kAlphabets[which];
 }
 
-// Bytes per second of getrandom in 64 KiB calls, over about half a second.
+// Bytes per second of getrandom in 64 KiB calls, over a third of a second, measured again
+// right after every benchmark that reports against it: the kernel's speed drifts with the
+// machine's load, and a bound from another minute would not be the same run's.
 double RawThroughput() {
-  static const double rate = [] {
-    std::vector<unsigned char> block(kBlockBytes);
-    const auto start = std::chrono::steady_clock::now();
-    std::size_t bytes = 0;
-    std::chrono::duration<double> elapsed{};
-    do {
-      if (getrandom(block.data(), block.size(), 0) != static_cast<ssize_t>(block.size())) {
-        std::abort();
-      }
-      bytes += block.size();
-      elapsed = std::chrono::steady_clock::now() - start;
-    } while (elapsed.count() < 0.5);
-    return static_cast<double>(bytes) / elapsed.count();
-  }();
-  return rate;
+  std::vector<unsigned char> block(kBlockBytes);
+  const auto start = std::chrono::steady_clock::now();
+  std::size_t bytes = 0;
+  std::chrono::duration<double> elapsed{};
+  do {
+    if (getrandom(block.data(), block.size(), 0) != static_cast<ssize_t>(block.size())) {
+      std::abort();
+    }
+    bytes += block.size();
+    elapsed = std::chrono::steady_clock::now() - start;
+  } while (elapsed.count() < 0.33);
+  return static_cast<double>(bytes) / elapsed.count();
 }
 
 void ReportRate(benchmark::State& state, std::size_t range, std::int64_t length) {
   const auto chars = static_cast<double>(state.iterations()) * static_cast<double>(length);
+  const double raw = RawThroughput();
+  state.counters["R_MBps"] = raw / 1e6;
   state.counters["chars_per_s"] = benchmark::Counter(chars, benchmark::Counter::kIsRate);
-  state.counters["bound_chars_per_s"] = RawThroughput() * 8 / std::log2(static_cast<double>(range));
+  state.counters["bound_chars_per_s"] = raw * 8 / std::log2(static_cast<double>(range));
   state.counters["of_bound"] =
       benchmark::Counter(chars / state.counters["bound_chars_per_s"], benchmark::Counter::kIsRate);
 }
@@ -86,6 +91,65 @@ void BM_DrawPassword(benchmark::State& state) {
   state.SetLabel("N+1=" + std::to_string(alphabet.size() + 1));
 }
 BENCHMARK(BM_DrawPassword)->ArgsProduct({{0, 1, 2}, {10, 1000000}});
+
+// Many short passwords as the command line is to draw them: one drawer set up for the alphabet
+// and one 64 KiB block of the kernel's words shared by all, wiped word by word as used.
+// 10^6 passwords of 10 characters an iteration; BM_DrawPassword/A/10 is one at a time.
+void BM_ManyShortPasswords(benchmark::State& state) {
+  const std::u16string& alphabet = Alphabet(static_cast<int>(state.range(0)));
+  constexpr std::int64_t kPasswords = 1000000;
+  constexpr std::size_t kLength = 10;
+  const k3yz::PasswordDrawer drawer(alphabet, kPasswords * kLength);
+  k3yz::SystemRandomSource source;
+  std::vector<std::uint64_t> storage(kBlockBytes / sizeof(std::uint64_t));
+  k3yz::RandomBlock block(source, storage, k3yz::RandomBlock::Refill::kWhole);
+  std::u16string password(kLength, u'\0');
+  for (auto _ : state) {
+    for (std::int64_t n = 0; n < kPasswords; ++n) {
+      drawer.Draw(password, block);
+      benchmark::DoNotOptimize(password.data());
+    }
+  }
+  state.counters["passwords_per_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * kPasswords), benchmark::Counter::kIsRate);
+  ReportRate(state, alphabet.size() + 1, kPasswords * static_cast<std::int64_t>(kLength));
+  state.SetLabel("N+1=" + std::to_string(alphabet.size() + 1));
+}
+BENCHMARK(BM_ManyShortPasswords)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The draw's own work: DrawPassword on words copied from a pool drawn once, so that the
+// kernel's time is left out. Its time per character plus the kernel's (R and the words the
+// draw takes) is what BM_DrawPassword costs.
+class PoolSource final : public k3yz::RandomSource {
+ public:
+  PoolSource() : pool_(1 << 20) { k3yz::SystemRandomSource().Fill(pool_); }
+  void Fill(std::span<std::uint64_t> words) override {
+    for (std::size_t done = 0; done < words.size();) {
+      const std::size_t count = std::min(words.size() - done, pool_.size() - next_);
+      std::copy_n(pool_.data() + next_, count, words.data() + done);
+      done += count;
+      next_ = (next_ + count) % pool_.size();
+    }
+  }
+
+ private:
+  std::vector<std::uint64_t> pool_;
+  std::size_t next_ = 0;
+};
+
+void BM_DrawFromMemory(benchmark::State& state) {
+  const std::u16string& alphabet = Alphabet(static_cast<int>(state.range(0)));
+  const auto length = static_cast<std::int32_t>(state.range(1));
+  PoolSource source;
+  for (auto _ : state) {
+    std::u16string password;
+    k3yz::DrawPassword(alphabet, length, password, source);
+    benchmark::DoNotOptimize(password.data());
+  }
+  ReportRate(state, alphabet.size() + 1, length);
+  state.SetLabel("N+1=" + std::to_string(alphabet.size() + 1));
+}
+BENCHMARK(BM_DrawFromMemory)->ArgsProduct({{0, 1, 2}, {10, 1000000}});
 
 // Peer: one 32-bit word per character (Lemire's draw without batching), blocks of 64 KiB.
 void BM_OneWordPerCharacter(benchmark::State& state) {

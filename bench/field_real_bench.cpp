@@ -71,6 +71,42 @@ void BM_Snprintf15Lg(benchmark::State& state) {
 }
 BENCHMARK(BM_Snprintf15Lg)->DenseRange(0, kInputCount - 1);
 
+// Magnitudes outside the window's range, where the 18 digits are formed exactly in big naturals.
+const Input kExactInputs[] = {
+    {"smallest denormal", {false, 0, 1}},
+    {"2^-997 * 1.5 (about 1E-300)", {false, ExtendedReal::kBias - 997, 0xC000000000000000ull}},
+    {"2^-34", {false, ExtendedReal::kBias - 34, 0x8000000000000000ull}},
+    {"2^150", {false, ExtendedReal::kBias + 150, 0x8000000000000000ull}},
+    {"largest finite", {false, 0x7FFE, 0xFFFFFFFFFFFFFFFFull}},
+};
+constexpr int kExactInputCount = static_cast<int>(std::size(kExactInputs));
+
+void BM_FormatFieldRealExact(benchmark::State& state) {
+  const Input& input = kExactInputs[state.range(0)];
+  for (auto _ : state) {
+    ExtendedReal value = input.value;
+    benchmark::DoNotOptimize(value);
+    std::u16string text = FormatFieldReal(value, u'.');
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetLabel(input.name);
+}
+BENCHMARK(BM_FormatFieldRealExact)->DenseRange(0, kExactInputCount - 1);
+
+void BM_Snprintf15LgExact(benchmark::State& state) {
+  const Input& input = kExactInputs[state.range(0)];
+  const long double hardware = ToLongDouble(input.value);
+  char text[40];
+  for (auto _ : state) {
+    long double value = hardware;
+    benchmark::DoNotOptimize(value);
+    benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%.15Lg", value));
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(input.name);
+}
+BENCHMARK(BM_Snprintf15LgExact)->DenseRange(0, kExactInputCount - 1);
+
 // All inputs in turn, so that no branch is learnt for one value.
 void BM_FormatFieldRealMixed(benchmark::State& state) {
   int next = 0;

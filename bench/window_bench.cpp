@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/field_real.h"
+#include "core/decimal_separator.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
 

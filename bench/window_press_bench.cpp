@@ -28,13 +28,13 @@
 #include <vector>
 
 #include "core/char_sets.h"
-#include "core/field_real.h"
+#include "core/decimal_separator.h"
 #include "core/generate_command.h"
 #include "core/password_drawing.h"
 #include "core/random_source.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
-#include "ui/toolkit/message_window.h"
+#include "ui/toolkit/modal_box.h"
 
 namespace {
 

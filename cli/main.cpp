@@ -2,7 +2,7 @@
 #include "cli/run.h"
 #include "cli/standard_streams.h"
 #include "cli/translation.h"
-#include "core/field_real.h"
+#include "core/decimal_separator.h"
 #include "core/memory_gauge.h"
 #include "core/random_source.h"
 

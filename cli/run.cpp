@@ -13,7 +13,7 @@
 #include "cli/report.h"
 #include "cli/translation.h"
 #include "cli/utf8.h"
-#include "core/field_real.h"
+#include "core/decimal_separator.h"
 #include "core/generate_command.h"
 #include "core/password_drawing.h"
 #include "core/strength.h"

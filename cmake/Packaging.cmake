@@ -1,8 +1,8 @@
 # A Debian package of the installed tree: `cmake --preset package && cmake --build --preset package
 # && cpack --preset package` (scripts/package.sh). The shared-library dependencies come from
-# dpkg-shlibdeps; the two named ones are loaded at run time and so invisible to it: Qt's platform
-# plugins (the window cannot open without the X11 one) and the font that gives the window the
-# metrics of its design.
+# dpkg-shlibdeps; the three named ones are loaded at run time and so invisible to it: Qt's platform
+# plugins (the window cannot open without the X11 one), the font that gives the window the
+# metrics of its design, and Qt's translations (its context menus in the user's language).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qu1x-k3yz)
 set(CPACK_PACKAGE_VENDOR "qu1x k3yz developers")
@@ -20,7 +20,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

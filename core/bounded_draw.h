@@ -5,6 +5,8 @@
 #include <span>
 #include <stdexcept>
 
+#include "core/uint128.h"
+
 namespace k3yz {
 
 namespace detail {
@@ -20,7 +22,7 @@ struct Wider<std::uint32_t> {
 };
 template <>
 struct Wider<std::uint64_t> {
-  __extension__ typedef unsigned __int128 type;
+  using type = U128;
 };
 }  // namespace detail
 

@@ -1,3 +1,5 @@
+#include "core/decimal_separator.h"
+
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -7,9 +9,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
-
-#include "core/field_real.h"
+#include <string_view>
 
 namespace k3yz {
 namespace {
@@ -33,6 +35,37 @@ char16_t ReadLocaleSeparator() {
   return separator;
 }
 
+// Single-byte codesets of glibc's locales that keep ASCII as it is in bytes 0 to 127.
+bool IsAsciiCompatible(std::string_view codeset) {
+  constexpr std::string_view kPrefixes[] = {"ANSI_X3.4-1968", "ISO-8859-", "KOI8-", "CP125"};
+  for (const std::string_view prefix : kPrefixes) {
+    if (codeset.starts_with(prefix))
+      return true;
+  }
+  return false;
+}
+
+// One UTF-8 character of the Basic Multilingual Plane, in its shortest form and not a
+// surrogate, as iconv accepts it; anything else gives ".".
+char16_t DecodeUtf8Separator(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const auto continuation = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
+  char32_t character = 0;
+  if (text.size() == 1 && byte(0) < 0x80) {
+    character = byte(0);
+  } else if (text.size() == 2 && byte(0) >= 0xC2 && byte(0) <= 0xDF && continuation(1)) {
+    character = static_cast<char32_t>((byte(0) & 0x1F) << 6 | (byte(1) & 0x3F));
+  } else if (text.size() == 3 && (byte(0) & 0xF0) == 0xE0 && continuation(1) && continuation(2)) {
+    character =
+        static_cast<char32_t>((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
+    if (character < 0x800 || (character >= 0xD800 && character <= 0xDFFF))
+      return u'.';
+  } else {
+    return u'.';
+  }
+  return static_cast<char16_t>(character);
+}
+
 }  // namespace
 
 char16_t DecimalSeparator() {
@@ -47,6 +80,12 @@ char16_t DecodeSeparator(std::string_view text, const char* codeset) {
   // An empty codeset would make iconv take that of the process's locale.
   if (text.empty() || codeset == nullptr || *codeset == '\0')
     return u'.';
+  // The usual codesets are decoded here: iconv_open would load a conversion module and its
+  // cache from disk, the largest part of the command line's start.
+  if (std::strcmp(codeset, "UTF-8") == 0)
+    return DecodeUtf8Separator(text);
+  if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80 && IsAsciiCompatible(codeset))
+    return static_cast<char16_t>(text[0]);
   const char* const utf32 = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
   const iconv_t converter = iconv_open(utf32, codeset);
   if (converter == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1)))

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "core/field_real.h"
+#include "core/decimal_separator.h"
 
 namespace k3yz {
 namespace {

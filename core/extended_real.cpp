@@ -5,10 +5,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include "core/uint128.h"
+
 namespace k3yz {
 namespace {
-
-__extension__ typedef unsigned __int128 U128;
 
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;

@@ -5,12 +5,13 @@
 #include <bit>
 #include <cstddef>
 #include <limits>
-#include <vector>
+
+#include "core/big_natural.h"
+#include "core/decimal_separator.h"
+#include "core/uint128.h"
 
 namespace k3yz {
 namespace {
-
-__extension__ typedef unsigned __int128 U128;
 
 constexpr std::uint64_t kTen17 = 100000000000000000ull;
 constexpr std::uint64_t kTen18 = 1000000000000000000ull;
@@ -57,100 +58,12 @@ bool ApproximateByScaling(const ExtendedReal& m, Decimal18& out) {
   return true;
 }
 
-// Just enough of an unsigned big integer for exact scaling: little-endian 64-bit limbs.
-class BigUnsigned {
- public:
-  explicit BigUnsigned(std::uint64_t value) : limbs_{value} {}
-
-  void MultiplyBy(std::uint64_t factor) {
-    std::uint64_t carry = 0;
-    std::uint64_t* const limbs = limbs_.data();  // plain indexing: quick in debug builds too
-    for (std::size_t i = 0, size = limbs_.size(); i < size; ++i) {
-      const U128 product = static_cast<U128>(limbs[i]) * factor + carry;
-      limbs[i] = static_cast<std::uint64_t>(product);
-      carry = static_cast<std::uint64_t>(product >> 64);
-    }
-    if (carry != 0)
-      limbs_.push_back(carry);
-  }
-
-  void MultiplyByPowerOfFive(int n) {
-    constexpr std::uint64_t kFive27 = 7450580596923828125ull;  // the largest below 2^64
-    for (; n >= 27; n -= 27)
-      MultiplyBy(kFive27);
-    std::uint64_t rest = 1;
-    for (; n > 0; --n)
-      rest *= 5;
-    MultiplyBy(rest);
-  }
-
-  void ShiftLeft(int bits) {
-    const auto words = static_cast<std::size_t>(bits / 64);
-    const int rest = bits % 64;
-    if (rest != 0) {
-      std::uint64_t carry = 0;
-      for (auto& limb : limbs_) {
-        const std::uint64_t next = limb >> (64 - rest);
-        limb = (limb << rest) | carry;
-        carry = next;
-      }
-      if (carry != 0)
-        limbs_.push_back(carry);
-    }
-    limbs_.insert(limbs_.begin(), words, 0);
-  }
-
-  // Precondition: *this >= other.
-  void Subtract(const BigUnsigned& other) {
-    std::uint64_t borrow = 0;
-    for (std::size_t i = 0; i < limbs_.size(); ++i) {
-      const std::uint64_t subtrahend = i < other.limbs_.size() ? other.limbs_[i] : 0;
-      const std::uint64_t difference = limbs_[i] - subtrahend - borrow;
-      borrow = (limbs_[i] < subtrahend || (limbs_[i] == subtrahend && borrow != 0)) ? 1 : 0;
-      limbs_[i] = difference;
-    }
-  }
-
-  int BitLength() const {
-    for (std::size_t i = limbs_.size(); i-- > 0;) {
-      if (limbs_[i] != 0)
-        return static_cast<int>(64 * i) + 64 - std::countl_zero(limbs_[i]);
-    }
-    return 0;
-  }
-
-  // (*this >> offset) mod 2^128, for offset >= 0.
-  U128 BitsFrom(int offset) const {
-    const auto word = static_cast<std::size_t>(offset / 64);
-    const int rest = offset % 64;
-    const auto limb = [this](std::size_t i) { return i < limbs_.size() ? limbs_[i] : 0; };
-    const auto part = [&](std::size_t i) {
-      return rest == 0 ? limb(i) : (limb(i) >> rest) | (limb(i + 1) << (64 - rest));
-    };
-    return (static_cast<U128>(part(word + 1)) << 64) | part(word);
-  }
-
-  friend int Compare(const BigUnsigned& a, const BigUnsigned& b) {
-    const std::size_t size = std::max(a.limbs_.size(), b.limbs_.size());
-    for (std::size_t i = size; i-- > 0;) {
-      const std::uint64_t x = i < a.limbs_.size() ? a.limbs_[i] : 0;
-      const std::uint64_t y = i < b.limbs_.size() ? b.limbs_[i] : 0;
-      if (x != y)
-        return x < y ? -1 : 1;
-    }
-    return 0;
-  }
-
- private:
-  std::vector<std::uint64_t> limbs_;
-};
-
 // numerator / denominator rounded to the nearest integer, ties to even, saturated at 2^64 - 1.
 // The quotient is estimated from the top bits, which puts it at most a few units too high or
 // one too low, and then settled exactly on the remainder.
-std::uint64_t RoundedQuotient(const BigUnsigned& numerator, const BigUnsigned& denominator) {
+std::uint64_t RoundedQuotient(const BigNatural& numerator, const BigNatural& denominator) {
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-  BigUnsigned limit = denominator;
+  BigNatural limit = denominator;
   limit.ShiftLeft(64);
   if (Compare(numerator, limit) >= 0)
     return kMax;
@@ -159,13 +72,13 @@ std::uint64_t RoundedQuotient(const BigUnsigned& numerator, const BigUnsigned& d
   // numerator < denominator * 2^64 < 2^(offset + 128): its top bits fit in 128.
   const U128 estimate = numerator.BitsFrom(offset) / top_denominator;
   std::uint64_t quotient = estimate > kMax ? kMax : static_cast<std::uint64_t>(estimate);
-  BigUnsigned product = denominator;
+  BigNatural product = denominator;
   product.MultiplyBy(quotient);
   while (Compare(product, numerator) > 0) {
     product.Subtract(denominator);
     --quotient;
   }
-  BigUnsigned remainder = numerator;
+  BigNatural remainder = numerator;
   remainder.Subtract(product);
   while (Compare(remainder, denominator) >= 0) {
     remainder.Subtract(denominator);
@@ -178,14 +91,16 @@ std::uint64_t RoundedQuotient(const BigUnsigned& numerator, const BigUnsigned& d
   return quotient;
 }
 
+constexpr PowerBase kFive(5);
+
 // round(significand * 2^binary_scale * 10^k), exactly.
 std::uint64_t ScaleExactly(std::uint64_t significand, int binary_scale, int k) {
-  BigUnsigned numerator(significand);
-  BigUnsigned denominator(1);
+  BigNatural numerator(significand);
+  BigNatural denominator(1);
   if (k >= 0) {
-    numerator.MultiplyByPowerOfFive(k);
+    numerator.MultiplyByPower(kFive, k);
   } else {
-    denominator.MultiplyByPowerOfFive(-k);
+    denominator.MultiplyByPower(kFive, -k);
   }
   const int twos = binary_scale + k;
   if (twos >= 0) {

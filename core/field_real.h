@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "core/extended_real.h"
 
@@ -17,16 +16,5 @@ std::u16string FormatFieldReal(const ExtendedReal& value);
 
 // The same with an explicit separator (pure).
 std::u16string FormatFieldReal(const ExtendedReal& value, char16_t separator);
-
-// The separator FormatFieldReal uses now; "." until LoadDecimalSeparator finds another.
-char16_t DecimalSeparator();
-
-// Re-reads the separator of the user's numeric locale from the environment (LC_ALL,
-// LC_NUMERIC, LANG): exactly one character, else ".". Leaves the process's locale alone.
-void LoadDecimalSeparator();
-
-// The one character that text, encoded in codeset (an iconv name), spells; else ".".
-// The decoding of LoadDecimalSeparator, apart so that it can be checked without locales.
-char16_t DecodeSeparator(std::string_view text, const char* codeset);
 
 }  // namespace k3yz

@@ -3,6 +3,7 @@
 #include "core/field_integer.h"
 #include "core/field_real.h"
 #include "core/password_drawing.h"
+#include "core/password_memory.h"
 
 namespace k3yz {
 namespace {
@@ -15,10 +16,6 @@ bool AnyBoxTicked(CommandWindow& window) {
   }
   return false;
 }
-
-// Passwords this small are always drawn: asking the kernel for its estimate costs about 20 µs,
-// more than the draw, and an allocation failure is reported all the same.
-constexpr std::uint64_t kAlwaysAffordable = 16u << 20;
 
 // The window's password field holds a copy of the password beside Password.
 constexpr int kWindowFieldCopies = 1;
@@ -75,20 +72,8 @@ void AssemblePressAlphabet(WorkingValues& values) {
   AssembleAlphabet(values.SetChosen, values.CharSets, values.Alphabet);
 }
 
-// Refuses up front a length whose password the system cannot hold, so that nothing is half-drawn
-// and the window is not pushed into swapping.
 void CheckPasswordFits(const WorkingValues& values, MemoryGauge& memory, int kept_copies) {
-  if (values.PassLength <= 0 || values.Alphabet.empty()) {
-    return;
-  }
-  const std::uint64_t needed = PasswordCost(values.PassLength, kept_copies);
-  if (needed <= kAlwaysAffordable) {
-    return;
-  }
-  const std::uint64_t available = memory.AvailableBytes();
-  if (needed > available) {
-    throw PasswordMemoryError(values.PassLength, needed, available);
-  }
+  CheckPasswordFits(values.Alphabet, values.PassLength, memory, kept_copies);
 }
 
 void DrawAndShowPassword(CommandWindow& window, WorkingValues& values, RandomSource& source) {

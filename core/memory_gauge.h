@@ -21,9 +21,4 @@ class SystemMemoryGauge final : public MemoryGauge {
   std::uint64_t AvailableBytes() override;
 };
 
-// Bytes a password of `length` characters costs while it is drawn and shown: the password, one
-// block of random words, and the `kept_copies` copies of it that the caller keeps beside it (the
-// window's field keeps one; the command line none).
-std::uint64_t PasswordCost(std::int64_t length, int kept_copies = 1);
-
 }  // namespace k3yz

@@ -1,32 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "core/password_memory.h"
 #include "core/random_source.h"
 
 namespace k3yz {
-
-// A password of the asked length does not fit in memory. Nothing was drawn.
-class PasswordMemoryError : public std::runtime_error {
- public:
-  explicit PasswordMemoryError(std::int64_t length);
-  // Also says how much the password needs and how much the system has.
-  PasswordMemoryError(std::int64_t length, std::uint64_t needed, std::uint64_t available);
-
-  // What the message says, for a caller that words it in another language. Needed and
-  // available bytes are 0 when the allocation itself failed.
-  std::int64_t length() const { return length_; }
-  std::uint64_t needed() const { return needed_; }
-  std::uint64_t available() const { return available_; }
-
- private:
-  std::int64_t length_;
-  std::uint64_t needed_ = 0;
-  std::uint64_t available_ = 0;
-};
 
 // Appends `PassLength` characters to `Password`, each drawn as k uniform over 0..N
 // (N = Alphabet's length), k = 0 taken as 1, the character at position k (from 1) appended.

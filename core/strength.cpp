@@ -6,71 +6,15 @@
 #include <numeric>
 #include <stdexcept>
 #include <string>
-#include <vector>
+
+#include "core/big_natural.h"
 
 namespace k3yz {
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
-
 // 10^7 = 1 / P.
 constexpr std::uint64_t kTenToSeven = 10'000'000;
 constexpr std::int64_t kMaxGuesses = std::int64_t{1} << 62;
-
-// A natural number in 64-bit limbs, least significant first, with no leading zero limb:
-// enough for guesses * 10^7 * a^L against b^L near the boundary, where both stay small.
-class Natural {
- public:
-  // Precondition: value > 0, so the top limb is never zero.
-  explicit Natural(std::uint64_t value) : limbs_{value} {}
-
-  // Precondition: factor > 0.
-  void Multiply(std::uint64_t factor) {
-    Wide carry = 0;
-    for (std::uint64_t& limb : limbs_) {
-      carry += static_cast<Wide>(limb) * factor;
-      limb = static_cast<std::uint64_t>(carry);
-      carry >>= 64;
-    }
-    if (carry != 0) {
-      limbs_.push_back(static_cast<std::uint64_t>(carry));
-    }
-  }
-
-  // Multiplies by base^exponent, as many factors of base at once as fit in a limb.
-  void MultiplyByPower(std::uint64_t base, std::int64_t exponent) {
-    if (base == 1) {
-      return;
-    }
-    std::uint64_t chunk = 1;
-    std::int64_t per_chunk = 0;
-    while (chunk <= std::numeric_limits<std::uint64_t>::max() / base) {
-      chunk *= base;
-      ++per_chunk;
-    }
-    for (; exponent >= per_chunk; exponent -= per_chunk) {
-      Multiply(chunk);
-    }
-    for (; exponent > 0; --exponent) {
-      Multiply(base);
-    }
-  }
-
-  friend int Compare(const Natural& left, const Natural& right) {
-    if (left.limbs_.size() != right.limbs_.size()) {
-      return left.limbs_.size() < right.limbs_.size() ? -1 : 1;
-    }
-    for (std::size_t i = left.limbs_.size(); i-- > 0;) {
-      if (left.limbs_[i] != right.limbs_[i]) {
-        return left.limbs_[i] < right.limbs_[i] ? -1 : 1;
-      }
-    }
-    return 0;
-  }
-
- private:
-  std::vector<std::uint64_t> limbs_;
-};
 
 void CheckArguments(const Probability& p, std::int64_t length, std::int64_t guesses) {
   if (length < 0) {
@@ -109,11 +53,11 @@ double FloatMarginError(const Probability& p, std::int64_t length, std::int64_t 
 // The sign of b^L - guesses * 10^7 * a^L, computed in integers. Near the boundary
 // L * log2(b/a) is within a hair of log2(guesses * 10^7) <= 86, so the numbers stay small.
 int ExactSign(const Probability& p, std::int64_t length, std::int64_t guesses) {
-  Natural attack(static_cast<std::uint64_t>(guesses));
-  attack.Multiply(kTenToSeven);
-  attack.MultiplyByPower(p.numerator, length);
-  Natural space(1);
-  space.MultiplyByPower(p.denominator, length);
+  BigNatural attack(static_cast<std::uint64_t>(guesses));
+  attack.MultiplyBy(kTenToSeven);
+  attack.MultiplyByPower(PowerBase(p.numerator), length);
+  BigNatural space(1);
+  space.MultiplyByPower(PowerBase(p.denominator), length);
   return Compare(space, attack);
 }
 

@@ -29,5 +29,7 @@ for file in /usr/bin/k3yz /usr/bin/k3yz-cli /usr/share/applications/org.qu1x.k3y
 done
 password=$(/usr/bin/k3yz-cli --sets 7 --length 12 --quiet) || fail "the installed k3yz-cli failed"
 [[ $password =~ ^[0-9]{12}$ ]] || fail "the installed k3yz-cli printed '$password'"
-tests/x_server_test.sh /usr/bin/k3yz build/package/installed_screenshot.png || fail "the installed program failed"
+# The Russian locale the tests built, where they have run: the installed program's menus in Russian.
+tests/x_server_test.sh /usr/bin/k3yz build/package/installed_screenshot.png build/debug/tests/locales ||
+  fail "the installed program failed"
 echo "check_package: $(basename "$deb") installs, and the installed programs run"

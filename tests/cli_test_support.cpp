@@ -11,7 +11,7 @@
 #include "cli/translation.h"
 #include "cli/utf8.h"
 #include "core/char_sets.h"
-#include "core/field_real.h"
+#include "core/decimal_separator.h"
 #include "core/generate_command.h"
 #include "core/password_drawing.h"
 #include "tests/fixed_gauge.h"
@@ -30,23 +30,6 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 namespace k3yz::testing {
-
-std::string Utf8Bmp(std::u16string_view text) {
-  std::string out;
-  for (const char16_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 std::string JsonOf(std::u16string_view text) {
   std::string out;
@@ -89,10 +72,6 @@ std::vector<const char*> Locales() {
     return {"C", kRussian};
   }
   return {"C"};
-}
-
-void LargestWordSource::Fill(std::span<std::uint64_t> words) {
-  std::fill(words.begin(), words.end(), std::numeric_limits<std::uint64_t>::max());
 }
 
 Outcome RunCli(std::vector<const char*> arguments, RandomSource& source, std::uint64_t memory) {

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "core/random_source.h"
+#include "tests/random_doubles.h"
 #include "tests/seeded_source.h"
+#include "tests/utf8_bmp.h"
 
 namespace k3yz::testing {
 
-// The command line's tests' common ground: their own UTF-8, the program run in process, the
-// passwords the window would draw, the user's language.
+// The command line's tests' common ground: the program run in process, the passwords the window
+// would draw, the user's language (with the random doubles and the tests' own UTF-8).
 
-// The test's own UTF-8, for the Basic Multilingual Plane only (all the sets' characters).
-std::string Utf8Bmp(std::u16string_view text);
 // `text` as the inside of a JSON string, by the program's own escaping.
 std::string JsonOf(std::u16string_view text);
 
@@ -44,32 +44,6 @@ inline constexpr bool kTranslated = false;
 
 // The locales a test runs in: Russian only where the build can speak it.
 std::vector<const char*> Locales();
-
-// Counts the words asked for; fails from the given call on.
-class CountingSource : public RandomSource {
- public:
-  explicit CountingSource(int fail_from_call = std::numeric_limits<int>::max())
-      : fail_from_call_(fail_from_call) {}
-  void Fill(std::span<std::uint64_t> words) override {
-    if (++calls >= fail_from_call_) {
-      throw RandomSourceError("Источник отказал.");
-    }
-    seeded_.Fill(words);
-    taken += words.size();
-  }
-  int calls = 0;
-  std::size_t taken = 0;
-
- private:
-  int fail_from_call_;
-  SeededSource seeded_{7};
-};
-
-// Every word the largest: each character of the password is the alphabet's last.
-class LargestWordSource : public RandomSource {
- public:
-  void Fill(std::span<std::uint64_t> words) override;
-};
 
 // What a run printed and returned.
 struct Outcome {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/decimal_separator.h"
 #include "core/extended_real.h"
 #include "core/field_real.h"
 
@@ -57,6 +58,48 @@ TEST(DecodeSeparatorTest, TakesExactlyOneCharacterElseFullStop) {
     EXPECT_EQ(static_cast<unsigned>(DecodeSeparator(c.text, c.codeset)),
               static_cast<unsigned>(c.expected))
         << c.name;
+  }
+}
+
+// The usual codesets are decoded without iconv; iconv itself, reached by the same codesets
+// spelt in lower case (which it reads alike), is the reference: every string of one or two
+// bytes, and three-byte strings at the edges of every lead byte's range.
+TEST(DecodeSeparatorTest, OwnDecodingAgreesWithIconv) {
+  std::vector<std::string> texts;
+  for (int first = 1; first < 256; ++first) {
+    texts.emplace_back(1, static_cast<char>(first));
+    for (int second = 1; second < 256; ++second) {
+      texts.push_back({static_cast<char>(first), static_cast<char>(second)});
+    }
+  }
+  const int edges[] = {0x00 + 1, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+  for (int lead = 0xE0; lead <= 0xF4; ++lead) {
+    for (const int second : edges) {
+      for (const int third : edges) {
+        texts.push_back(
+            {static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third)});
+      }
+    }
+  }
+  for (const std::string& text : texts) {
+    ASSERT_EQ(static_cast<unsigned>(DecodeSeparator(text, "UTF-8")),
+              static_cast<unsigned>(DecodeSeparator(text, "utf-8")))
+        << ::testing::PrintToString(text);
+  }
+  for (const auto& [ours, reference] : {std::pair{"ANSI_X3.4-1968", "ansi_x3.4-1968"},
+                                        {"ISO-8859-1", "iso-8859-1"},
+                                        {"ISO-8859-5", "iso-8859-5"},
+                                        {"ISO-8859-15", "iso-8859-15"},
+                                        {"KOI8-R", "koi8-r"},
+                                        {"KOI8-U", "koi8-u"},
+                                        {"CP1251", "cp1251"},
+                                        {"CP1252", "cp1252"}}) {
+    for (int byte = 1; byte < 0x80; ++byte) {
+      const std::string text(1, static_cast<char>(byte));
+      ASSERT_EQ(static_cast<unsigned>(DecodeSeparator(text, ours)),
+                static_cast<unsigned>(DecodeSeparator(text, reference)))
+          << ours << " " << byte;
+    }
   }
 }
 

@@ -10,30 +10,19 @@
 
 #include "core/field_real.h"
 #include "core/password_drawing.h"
+#include "core/password_memory.h"
 #include "tests/fixed_gauge.h"
+#include "tests/random_doubles.h"
+#include "tests/utf8_bmp.h"
 
 namespace k3yz {
 namespace {
 
+using testing::CountingSource;
+using testing::FailingSource;
 using testing::FixedGauge;
-
-std::string Utf8(std::u16string_view text) {
-  std::string out;
-  for (const char16_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {  // the window's texts stay in the Basic Multilingual Plane
-      if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-      } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      }
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+using testing::LargestWordSource;
+using testing::Utf8Bmp;
 
 const char* Name(Field field) {
   static const char* const kNames[] = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6"};
@@ -48,7 +37,7 @@ class RecordingWindow : public CommandWindow {
     return texts[field];
   }
   void SetFieldText(Field field, std::u16string_view text) override {
-    effects.push_back(std::string("set ") + Name(field) + " " + Utf8(text));
+    effects.push_back(std::string("set ") + Name(field) + " " + Utf8Bmp(text));
     texts[field] = std::u16string(text);
   }
   bool BoxTicked(int index) override {
@@ -60,27 +49,12 @@ class RecordingWindow : public CommandWindow {
     effects.push_back(std::string(text == kInputMessage      ? "message input"
                                   : text == kAlphabetMessage ? "message alphabet"
                                                              : "message ?") +
-                      " (Edit1 " + Utf8(texts[Field::Edit1]) + ")");
+                      " (Edit1 " + Utf8Bmp(texts[Field::Edit1]) + ")");
   }
 
   std::map<Field, std::u16string> texts;
   bool ticked[kSetCount + 1] = {};
   std::vector<std::string> effects;
-};
-
-// Every word the largest: each character is the alphabet's last.
-class LargestWordSource : public RandomSource {
- public:
-  void Fill(std::span<std::uint64_t> words) override {
-    for (auto& word : words) {
-      word = std::numeric_limits<std::uint64_t>::max();
-    }
-  }
-};
-
-class FailingSource : public RandomSource {
- public:
-  void Fill(std::span<std::uint64_t>) override { throw RandomSourceError("no entropy"); }
 };
 
 struct Press {
@@ -216,7 +190,7 @@ TEST_F(GenerateCommandTest, EffectsInOrderAndTheValuesLeft) {
     bool emptied = false;
     for (auto& effect : expected) {
       if (const auto at = effect.find('%'); at != std::string::npos) {
-        effect.replace(at, 1, emptied ? "" : Utf8(c.press.length));
+        effect.replace(at, 1, emptied ? "" : Utf8Bmp(c.press.length));
       }
       emptied = emptied || effect == "set Edit1 ";
     }
@@ -267,19 +241,10 @@ TEST_F(GenerateCommandTest, FailingRandomSourceLeavesTheCommandAfterItsEarlierSt
   EXPECT_EQ(values_.Alphabet, u"1234567890");
 }
 
-class CountingSource : public RandomSource {
- public:
-  void Fill(std::span<std::uint64_t> words) override {
-    ++calls;
-    inner.Fill(words);
-  }
-  int calls = 0;
-  LargestWordSource inner;
-};
-
 TEST_F(GenerateCommandTest, LengthBeyondAvailableMemoryIsRefusedBeforeDrawing) {
   Prepare({.length = u"10000000"});
-  CountingSource source;
+  LargestWordSource largest;
+  CountingSource source(largest);
   FixedGauge gauge(PasswordCost(10000000) - 1);
   try {
     GenerateCommand(window_, values_, source, gauge);
@@ -300,7 +265,8 @@ TEST_F(GenerateCommandTest, LengthBeyondAvailableMemoryIsRefusedBeforeDrawing) {
 
 TEST_F(GenerateCommandTest, ShortPasswordsAreDrawnWithoutAskingTheGauge) {
   Prepare({.length = u"1000"});
-  CountingSource source;
+  LargestWordSource largest;
+  CountingSource source(largest);
   FixedGauge none(0);
   GenerateCommand(window_, values_, source, none);
   EXPECT_EQ(window_.texts[Field::Edit2].size(), 1000u);
@@ -308,7 +274,8 @@ TEST_F(GenerateCommandTest, ShortPasswordsAreDrawnWithoutAskingTheGauge) {
 
 TEST_F(GenerateCommandTest, NoMemoryIsNeededWhenNothingIsDrawn) {
   Prepare({.length = u"2147483647", .boxes = {}});
-  CountingSource source;
+  LargestWordSource largest;
+  CountingSource source(largest);
   FixedGauge none(0);
   GenerateCommand(window_, values_, source, none);
   EXPECT_EQ(window_.texts[Field::Edit6], u"950400000000");

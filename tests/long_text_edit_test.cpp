@@ -99,8 +99,9 @@ QAction* ItemNamed(const QMenu& menu, const QString& text) {
   return nullptr;
 }
 
-const QString kCopy = QStringLiteral("Копировать");
-const QString kSelectAll = QStringLiteral("Выделить всё");
+// A read-only QLineEdit's items, as Qt's own menu words them with no translation loaded.
+const QString kCopy = QStringLiteral("&Copy\tCtrl+C");
+const QString kSelectAll = QStringLiteral("Select All\tCtrl+A");
 
 // Checks what the last paint drew: a piece of the text that holds the cursor.
 void ExpectVisibleAroundCursor(const TLongTextEdit& edit) {

@@ -12,13 +12,6 @@
 namespace k3yz {
 namespace {
 
-TEST(PasswordCost, ThePasswordTheFieldsCopyAndOneBlock) {
-  EXPECT_EQ(PasswordCost(0), 0u);
-  EXPECT_EQ(PasswordCost(-7), 0u);
-  EXPECT_EQ(PasswordCost(1000000), 4000000u + 65536u);
-  EXPECT_EQ(PasswordCost(2147483647), 4 * std::uint64_t{2147483647} + 65536);
-}
-
 TEST(SystemMemoryGauge, NoMoreThanThePhysicalMemory) {
   const auto physical = static_cast<std::uint64_t>(sysconf(_SC_PHYS_PAGES)) *
                         static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));

@@ -13,15 +13,19 @@
 #include <map>
 #include <vector>
 
-#include "core/bounded_draw.h"
 #include "core/char_sets.h"
+#include "core/two_word_draw.h"
 #ifndef _WIN32
 #include "tests/address_space_limit.h"
 #endif
+#include "tests/random_doubles.h"
 #include "tests/sanitizers.h"
 
 namespace k3yz {
 namespace {
+
+using testing::CountingSource;
+using testing::FailingSource;
 
 // Replays a fixed list of words and counts what was taken; asking beyond the list is a fault.
 class ReplaySource : public RandomSource {
@@ -42,11 +46,6 @@ class ReplaySource : public RandomSource {
   std::vector<std::uint64_t> words_;
 };
 
-class FailingSource : public RandomSource {
- public:
-  void Fill(std::span<std::uint64_t>) override { throw RandomSourceError("no entropy"); }
-};
-
 constexpr std::uint64_t kMaxWord = std::numeric_limits<std::uint64_t>::max();
 
 TEST(DrawPassword, NothingForLengthZeroOrNegativeOrEmptyAlphabet) {
@@ -64,33 +63,30 @@ TEST(DrawPassword, NothingForLengthZeroOrNegativeOrEmptyAlphabet) {
   EXPECT_EQ(source.calls, 0u);
 }
 
-// Word 1 stands for the all-zero batch, so every k is 0 and lands on position 1; the largest
-// word stands for k = N everywhere; word 0 is rejected and skipped.
-TEST(DrawPassword, ZeroLandsOnTheFirstPositionAndRejectedWordsAreSkipped) {
-  ReplaySource source({0, 0, 1, kMaxWord});
+// The pair (0, 1) stands for the all-zero batch, so every k is 0 and lands on position 1; the
+// pair of largest words stands for k = N everywhere; (0, 0) is rejected and skipped.
+TEST(DrawPassword, ZeroLandsOnTheFirstPositionAndRejectedPairsAreSkipped) {
+  const auto batch = static_cast<std::size_t>(TwoWordDraw<std::uint64_t>(11).batch());
+  const auto length = static_cast<std::int32_t>(batch + 3);  // two batches, the second cut
+  ReplaySource source({0, 0, 0, 1, kMaxWord, kMaxWord});
   std::u16string password;
-  DrawPassword(u"1234567890", 20, password, source);
-  EXPECT_EQ(password.size(), 20u);
-  // The batch for 11 values is at most 18 long, so the 20 characters need two accepted words.
-  const std::size_t first = password.find_first_not_of(u'1');
-  ASSERT_NE(first, std::u16string::npos);
-  EXPECT_EQ(password.substr(0, first), std::u16string(first, u'1'));
-  EXPECT_EQ(password.substr(first), std::u16string(20 - first, u'0'));
-  EXPECT_EQ(source.taken, 4u) << "two rejected words plus one per batch, and no word wasted";
+  DrawPassword(u"1234567890", length, password, source);
+  EXPECT_EQ(password, std::u16string(batch, u'1') + u"000");
+  EXPECT_EQ(source.taken, 6u) << "one rejected pair plus one pair per batch, no word wasted";
 }
 
-// Many words at once, rejected ones among them: each accepted word is one batch, in order,
+// Many pairs at once, rejected ones among them: each accepted pair is one batch, in order,
 // and the last batch is cut to the length.
-TEST(DrawPassword, BatchesFollowTheWordsInOrder) {
-  const auto batch = static_cast<std::size_t>(BatchedBoundedDraw<std::uint64_t>(11).batch());
+TEST(DrawPassword, BatchesFollowThePairsInOrder) {
+  const auto batch = static_cast<std::size_t>(TwoWordDraw<std::uint64_t>(11).batch());
   std::vector<std::uint64_t> words;
   std::u16string expected;
   for (int group = 0; group < 11; ++group) {
     if (group % 3 == 0) {
-      words.push_back(0);  // rejected
+      words.insert(words.end(), {0, 0});  // rejected
     }
     const bool ones = group % 2 == 0 || group == 5;
-    words.push_back(ones ? 1 : kMaxWord);
+    words.insert(words.end(), {ones ? 0 : kMaxWord, ones ? 1 : kMaxWord});
     expected += std::u16string(batch, ones ? u'1' : u'0');
   }
   expected.resize(expected.size() - 3);
@@ -101,12 +97,12 @@ TEST(DrawPassword, BatchesFollowTheWordsInOrder) {
   EXPECT_EQ(source.taken, words.size());
 }
 
-TEST(DrawPassword, OneCharacterTakesOneWord) {
-  ReplaySource source({kMaxWord});
+TEST(DrawPassword, OneCharacterTakesOnePair) {
+  ReplaySource source({kMaxWord, kMaxWord});
   std::u16string password;
   DrawPassword(CharSetContent(8), 1, password, source);
   EXPECT_EQ(password, u"{");
-  EXPECT_EQ(source.taken, 1u);
+  EXPECT_EQ(source.taken, 2u);
   EXPECT_EQ(source.calls, 1u);
 }
 
@@ -118,7 +114,7 @@ TEST(WipeText, EmptiesAndGivesTheBufferBack) {
 }
 
 TEST(DrawPassword, AppendsToThePassword) {
-  ReplaySource source({1});
+  ReplaySource source({0, 1});
   std::u16string password = u"ab";
   DrawPassword(u"xyz", 3, password, source);
   EXPECT_EQ(password, u"abxxx");
@@ -139,15 +135,8 @@ TEST(DrawPassword, SourceFailingHalfwayLeavesNothingHalfDrawn) {
 }
 
 TEST(DrawPassword, LongPasswordsReadInBlocksOfAtMost64KiB) {
-  class CountingSource : public RandomSource {
-   public:
-    void Fill(std::span<std::uint64_t> out) override {
-      largest = std::max(largest, out.size_bytes());
-      inner.Fill(out);
-    }
-    std::size_t largest = 0;
-    SystemRandomSource inner;
-  } source;
+  SystemRandomSource system;
+  CountingSource source(system);
   std::u16string password;
   DrawPassword(CharSetContent(8), 1000000, password, source);
   EXPECT_EQ(password.size(), 1000000u);

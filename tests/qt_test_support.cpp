@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/field_real.h"
+#include "core/decimal_separator.h"
 #include "ui/toolkit/application.h"
 
 namespace k3yz::testing {

@@ -1,13 +1,31 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QScrollArea>
+#include <QFile>
+#include <QImage>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/qt_test_support.h"
@@ -18,7 +36,10 @@
 #include "ui/toolkit/edit.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/group_box.h"
-#include "ui/toolkit/message_window.h"
+#include "ui/toolkit/long_edit.h"
+#include "ui/toolkit/modal_box.h"
+#include "ui/toolkit/qt_translation.h"
+#include "ui/toolkit/session_bus.h"
 
 namespace k3yz {
 namespace {
@@ -271,17 +292,36 @@ TEST_F(ToolkitTest, OuterBoundsIncludeTheFrame) {
 
 TEST_F(ToolkitTest, SmallerThanItsControlsItScrolls) {
   ShowForm();
-  auto* scroll_area = form_.findChild<QScrollArea*>();
-  ASSERT_NE(scroll_area, nullptr);
-  EXPECT_EQ(scroll_area->focusPolicy(), Qt::NoFocus);
-  EXPECT_FALSE(scroll_area->horizontalScrollBar()->isVisible());
-  EXPECT_FALSE(scroll_area->verticalScrollBar()->isVisible());
+  // The window is its own scroll area, the client area its viewport.
+  EXPECT_EQ(form_.focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(form_.viewport(), form_.Client());
+  QScrollBar* horizontal = form_.horizontalScrollBar();
+  QScrollBar* vertical = form_.verticalScrollBar();
+  EXPECT_FALSE(horizontal->isVisible());
+  EXPECT_FALSE(vertical->isVisible());
   form_.resize(60, 60);
   QCoreApplication::processEvents();
-  EXPECT_TRUE(scroll_area->horizontalScrollBar()->isVisible());
-  EXPECT_TRUE(scroll_area->verticalScrollBar()->isVisible());
+  EXPECT_TRUE(horizontal->isVisible());
+  EXPECT_TRUE(vertical->isVisible());
   // The range reaches the controls' far corner: the last field's right and bottom edges.
-  EXPECT_EQ(form_.Client()->minimumSize(), QSize(128, 131));
+  EXPECT_EQ(horizontal->maximum() + form_.Client()->width(), 128);
+  EXPECT_EQ(vertical->maximum() + form_.Client()->height(), 131);
+  // Scrolled to the end, the controls move with the bars and come back to their places.
+  horizontal->setValue(horizontal->maximum());
+  vertical->setValue(vertical->maximum());
+  EXPECT_EQ(form_.frame->geometry().right() + 1, form_.Client()->width());
+  EXPECT_EQ(form_.second_edit->geometry().bottom() + 1, form_.Client()->height());
+  horizontal->setValue(0);
+  vertical->setValue(0);
+  EXPECT_EQ(form_.second_edit->geometry(), QRect(8, 110, 100, 21));
+  // Tab into a control out of view scrolls it into view.
+  form_.edit->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(form_.edit, Qt::Key_Tab);
+  QTest::keyClick(form_.button, Qt::Key_Tab);
+  QTest::keyClick(form_.box, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), form_.second_edit);
+  EXPECT_GT(vertical->value(), 0);
+  EXPECT_LE(form_.second_edit->geometry().bottom(), form_.Client()->height());
 }
 
 // Records what the creation handler finds in the reference CreateForm was given.
@@ -318,6 +358,247 @@ TEST_F(ToolkitTest, SessionEndEndsTheEventLoop) {
   form_.Show();
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_TRUE(shown);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frames' picture, the boxes' hit area, Qt's translations, the layout direction, the
+// session bus.
+
+TEST_F(ToolkitTest, TheFramesLineRunsAboveItsControlsAndItsCaptionStandsOnIt) {
+  ShowForm();
+  TGroupBox& frame = *form_.frame;
+  const QRect line = frame.LineRect();
+  const QRect caption = frame.CaptionRect();
+  const QRect field = form_.edit->geometry();
+  // The caption's line of text holds the frame's top line; the field stands inside the line's
+  // rectangle, below both of its rows (dark, then light).
+  EXPECT_EQ(caption.topLeft(), QPoint(8, 0));
+  EXPECT_GT(line.top(), caption.top());
+  EXPECT_LT(line.top(), caption.bottom());
+  EXPECT_LT(line.top() + 1, field.top());
+  EXPECT_TRUE(line.adjusted(2, 2, -2, -2).contains(field));
+
+  // The picture: the top row is line from end to end, open only under the caption; the left
+  // column is line all the way down; between the line and the field nothing is drawn.
+  const QImage picture = frame.grab().toImage();
+  const QRgb background = picture.pixel(3, line.top() + 3);
+  const int open_from = caption.left() - TGroupBox::kCaptionGap;
+  const int open_to = caption.right() + TGroupBox::kCaptionGap;
+  int open = 0;
+  for (int x = 0; x < line.right(); ++x) {
+    const bool drawn = picture.pixel(x, line.top()) != background;
+    if (x >= open_from && x <= open_to) {
+      open += drawn ? 0 : 1;
+    } else {
+      EXPECT_TRUE(drawn) << "top row, x " << x;
+    }
+  }
+  EXPECT_GT(open, 0) << "the caption stands on the line";
+  for (int y = line.top(); y < line.bottom(); ++y) {
+    EXPECT_NE(picture.pixel(0, y), background) << "left column, y " << y;
+  }
+  for (int y = line.top() + 2; y < field.top(); ++y) {
+    EXPECT_EQ(picture.pixel(3, y), background) << "above the field, y " << y;
+  }
+}
+
+TEST_F(ToolkitTest, ABoxTogglesOnAClickAnywhereInItsRectangleAndOnlyThere) {
+  ShowForm();
+  const QRect box = form_.box->rect();
+  const struct {
+    QPoint at;
+    bool toggles;
+  } clicks[] = {
+      {box.topLeft(), true},
+      {box.topRight(), true},
+      {box.bottomLeft(), true},
+      {box.bottomRight(), true},
+      // Beyond the caption's text, which is all QCheckBox itself takes besides the box.
+      {QPoint(box.right() - 3, box.center().y()), true},
+      {box.topLeft() - QPoint(1, 0), false},
+      {box.topRight() + QPoint(1, 0), false},
+      {box.bottomLeft() + QPoint(0, 1), false},
+      {box.topRight() - QPoint(0, 1), false},
+  };
+  for (const auto& click : clicks) {
+    const bool before = form_.box->isChecked();
+    QTest::mouseClick(form_.box, Qt::LeftButton, Qt::NoModifier, click.at);
+    EXPECT_EQ(form_.box->isChecked() != before, click.toggles)
+        << "at " << click.at.x() << "," << click.at.y();
+  }
+}
+
+// Translates only what its table holds, as a .qm file of Qt's would.
+class TableTranslator : public QTranslator {
+ public:
+  using Table = std::map<std::pair<std::string, std::string>, QString>;
+  explicit TableTranslator(Table table) : table_(std::move(table)) {
+    QCoreApplication::installTranslator(this);
+  }
+  ~TableTranslator() override { QCoreApplication::removeTranslator(this); }
+
+  QString translate(const char* context, const char* source, const char*, int) const override {
+    const auto found = table_.find({context, source});
+    return found != table_.end() ? found->second : QString();
+  }
+  bool isEmpty() const override { return false; }
+
+ private:
+  Table table_;
+};
+
+TEST_F(ToolkitTest, TheLayoutStaysLeftToRightUnderARightToLeftTranslation) {
+  // Qt turns the whole application right to left for a translation that says so (Hebrew's).
+  const TableTranslator right_to_left(
+      {{{"QGuiApplication", "QT_LAYOUT_DIRECTION"}, QStringLiteral("RTL")}});
+  EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+  ShowForm();
+  for (const QWidget* widget : {static_cast<QWidget*>(&form_), static_cast<QWidget*>(form_.box),
+                                static_cast<QWidget*>(form_.edit)}) {
+    EXPECT_EQ(widget->layoutDirection(), Qt::LeftToRight) << widget->metaObject()->className();
+  }
+}
+
+TEST(MessageWindowTest, TheButtonSaysOkWhateverQtsTranslationSays) {
+  // Qt's translations word the stock button otherwise for some languages (Hebrew, Arabic).
+  const TableTranslator translator({{{"QPlatformTheme", "OK"}, QString::fromUtf8("אישור")}});
+  ModalWatcher watcher;
+  ShowMessage(QStringLiteral("Text"));
+  ASSERT_EQ(watcher.seen().size(), 1u);
+  EXPECT_EQ(watcher.seen()[0].button_text, QStringLiteral("OK"));
+}
+
+// The texts of a menu's items, separators as empty texts, each with its enabled state.
+std::vector<std::pair<QString, bool>> ItemsOf(const QMenu& menu) {
+  std::vector<std::pair<QString, bool>> items;
+  for (const QAction* action : menu.actions()) {
+    items.emplace_back(action->isSeparator() ? QString() : action->text(), action->isEnabled());
+  }
+  return items;
+}
+
+TEST(QtTranslationTest, QtsTextsFollowTheLocaleAndThePasswordFieldsMenuIsTheStockOne) {
+  const bool russian_installed = QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                                               QStringLiteral("/qtbase_ru.qm"));
+  if (!russian_installed) {
+    const char* ci = std::getenv("CI");
+    ASSERT_FALSE(ci != nullptr && std::string(ci) == "true")
+        << "no qtbase_ru.qm (scripts/setup.sh installs qt6-translations-l10n)";
+    GTEST_SKIP() << "no qtbase_ru.qm (qt6-translations-l10n)";
+  }
+  const struct {
+    const char* locale;
+    bool loaded;
+    QString select_all;
+  } cases[] = {
+      {"ru_RU", true, QString::fromUtf8("Выделить всё\tCtrl+A")},
+      {"C", false, QStringLiteral("Select All\tCtrl+A")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    QTranslator translator;
+    ASSERT_EQ(LoadQtTranslation(translator, QLocale(QString::fromLatin1(c.locale))), c.loaded);
+    if (c.loaded) {
+      QCoreApplication::installTranslator(&translator);
+    }
+    // The password field's menu and a stock read-only field's, with and without a selection.
+    TLongEdit ours(nullptr, {"Ours", {0, 0, 153, 21}, 0}, QStringLiteral("password"));
+    QLineEdit stock(QStringLiteral("password"));
+    stock.setReadOnly(true);
+    for (const bool selected : {false, true}) {
+      if (selected) {
+        ours.selectAll();
+        stock.selectAll();
+      }
+      const std::unique_ptr<QMenu> our_menu(ours.createContextMenu());
+      const std::unique_ptr<QMenu> stock_menu(stock.createStandardContextMenu());
+      EXPECT_EQ(ItemsOf(*our_menu), ItemsOf(*stock_menu)) << "selected " << selected;
+      EXPECT_EQ(our_menu->actions().back()->text(), c.select_all);
+    }
+    QCoreApplication::removeTranslator(&translator);
+  }
+}
+
+// The variables libdbus reads, as they were before the test.
+class SavedEnvironment {
+ public:
+  explicit SavedEnvironment(std::vector<const char*> names) {
+    for (const char* name : names) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name,
+                          value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  ~SavedEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      Set(name, value ? value->c_str() : nullptr);
+    }
+  }
+  static void Set(const char* name, const char* value) {
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST(SessionBusTest, AMissingBusIsNamedByAnAddressThatRefusesAGivenOneIsKept) {
+  const SavedEnvironment saved({"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"});
+  // A runtime folder with the user's bus socket in it, one with a plain file there, one empty.
+  QTemporaryDir with_socket;
+  QTemporaryDir with_file;
+  QTemporaryDir empty;
+  ASSERT_TRUE(with_socket.isValid() && with_file.isValid() && empty.isValid());
+  const std::string socket_path = with_socket.filePath(QStringLiteral("bus")).toStdString();
+  const int socket_fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socket_fd, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+  ASSERT_EQ(bind(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  QFile plain(with_file.filePath(QStringLiteral("bus")));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+
+  const std::string socket_dir = with_socket.path().toStdString();
+  const std::string file_dir = with_file.path().toStdString();
+  const std::string empty_dir = empty.path().toStdString();
+  const struct {
+    const char* address;
+    const char* runtime;
+    bool given;
+  } cases[] = {
+      {"unix:path=/run/user/1000/bus", nullptr, true},
+      {"unix:path=/run/user/1000/bus", empty_dir.c_str(), true},
+      {nullptr, socket_dir.c_str(), true},
+      {"", socket_dir.c_str(), true},
+      {nullptr, file_dir.c_str(), false},
+      {nullptr, empty_dir.c_str(), false},
+      {nullptr, nullptr, false},
+      {"", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.address ? c.address : "(unset)") << ", "
+                                      << (c.runtime ? c.runtime : "(unset)"));
+    SavedEnvironment::Set("DBUS_SESSION_BUS_ADDRESS", c.address);
+    SavedEnvironment::Set("XDG_RUNTIME_DIR", c.runtime);
+    EXPECT_EQ(SessionBusGiven(), c.given);
+    KeepOffMissingSessionBus();
+    const char* now = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (c.given) {
+      EXPECT_EQ(now == nullptr ? std::string("(unset)") : std::string(now),
+                c.address == nullptr ? std::string("(unset)") : std::string(c.address));
+    } else {
+      ASSERT_NE(now, nullptr);
+      EXPECT_EQ(std::string(now), kNoSessionBus);
+    }
+  }
+  close(socket_fd);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "core/generate_command.h"
 #include "core/memory_gauge.h"
 #include "core/password_drawing.h"
+#include "core/password_memory.h"
 #include "tests/qt_test_support.h"
 #include "tests/seeded_source.h"
 #include "ui/Unit1.h"

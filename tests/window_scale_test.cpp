@@ -4,11 +4,11 @@
 // scaling off.
 
 #include <gtest/gtest.h>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -35,8 +35,8 @@ class ScaledWindowTest : public ::testing::Test {
     TApplication::Instance()->CreateForm(Form1);
     Form1->Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-    scroll_area_ = Form1->findChild<QScrollArea*>();
-    ASSERT_NE(scroll_area_, nullptr);
+    // The window is its own scroll area.
+    scroll_area_ = Form1;
   }
 
   void TearDown() override {
@@ -179,7 +179,7 @@ class ScaledWindowTest : public ::testing::Test {
     }
   }
 
-  QScrollArea* scroll_area_ = nullptr;
+  QAbstractScrollArea* scroll_area_ = nullptr;
 };
 
 // QT_SCALE_FACTOR=2.

@@ -8,7 +8,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -17,13 +16,16 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/char_sets.h"
-#include "core/field_real.h"
+#include "core/decimal_separator.h"
 #include "core/generate_command.h"
 #include "core/memory_gauge.h"
+#include "core/password_memory.h"
 #include "tests/fixed_gauge.h"
 #include "tests/qt_test_support.h"
+#include "tests/random_doubles.h"
 #include "tests/seeded_source.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/application.h"
@@ -37,6 +39,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace k3yz {
 namespace {
 
+using testing::FailingSource;
 using testing::FixedGauge;
 
 using namespace Qt::Literals::StringLiterals;
@@ -44,10 +47,19 @@ using ::testing::AnyOf;
 using testing::Dismiss;
 using testing::ModalWatcher;
 
-class FailingSource : public RandomSource {
- public:
-  void Fill(std::span<std::uint64_t>) override { throw RandomSourceError("getrandom failed"); }
-};
+// A box as the window shows it: `text` with `icon` and one "OK" button, default and escape,
+// titled with the program's name and modal over the application.
+void ExpectBox(const testing::SeenBox& box, QMessageBox::Icon icon,
+               const ::testing::Matcher<const QString&>& text) {
+  EXPECT_THAT(box.text, text);
+  EXPECT_EQ(box.title, TApplication::Title());
+  EXPECT_EQ(box.title, u"window_test"_s);
+  EXPECT_EQ(box.icon, icon);
+  EXPECT_EQ(box.button_count, 1);
+  EXPECT_EQ(box.button_text, u"OK"_s);
+  EXPECT_TRUE(box.ok_is_default_and_escape);
+  EXPECT_TRUE(box.application_modal);
+}
 
 // The program's start with the window shown as the event loop would show it, less the loop.
 class WindowTest : public ::testing::Test {
@@ -64,6 +76,7 @@ class WindowTest : public ::testing::Test {
     delete Form1;
     Form1 = nullptr;
     SetRandomSource(nullptr);
+    SetMemoryGauge(nullptr);
   }
 
   template <class Control>
@@ -88,6 +101,15 @@ class WindowTest : public ::testing::Test {
   }
   static void Press() { QTest::mouseClick(Find<TButton>("Button1"), Qt::LeftButton); }
   static void Tick(const char* box) { QTest::mouseClick(Find<TCheckBox>(box), Qt::LeftButton); }
+  // Ticks `box` and presses for a password of `length` characters, which no box interrupts.
+  static void PressForALongPassword(const char* box, qsizetype length) {
+    ModalWatcher watcher;
+    Tick(box);
+    Edit("Edit1")->setText(QString::number(length));
+    Press();
+    ASSERT_TRUE(watcher.seen().empty());
+    ASSERT_EQ(Form1->Edit2->text().size(), length);
+  }
 
   testing::SeededSource sequence_{20240601};
 };
@@ -216,40 +238,39 @@ TEST_F(WindowTest, StartsAsDesigned) {
   }
 }
 
-// What assistive tools are told of each control, in the order of the screen.
-struct AccessibleRow {
-  const char* control;
+// What assistive tools are told of each kind of control besides its name and state: a field is
+// named by its frame's caption, the rest by their own, and a field is editable unless read-only.
+struct AccessibleKind {
+  const char* kind;
   QAccessible::Role role;
-  const char16_t* name;
-  bool editable;
-  bool read_only;
   bool checkable;
 };
 
-const AccessibleRow kAccessibleControls[] = {
-    {"GroupBox2", QAccessible::Grouping, u"Длина пароля", false, false, false},
-    {"Edit1", QAccessible::EditableText, u"Длина пароля", true, false, false},
-    {"GroupBox3", QAccessible::Grouping, u"Скорость перебора", false, false, false},
-    {"Edit3", QAccessible::EditableText, u"Скорость перебора", true, false, false},
-    {"GroupBox4", QAccessible::Grouping, u"Срок действия пароля", false, false, false},
-    {"Edit4", QAccessible::EditableText, u"Срок действия пароля", true, false, false},
-    {"GroupBox1", QAccessible::Grouping, u"Алфавит пароля", false, false, false},
-    {"CheckBox1", QAccessible::CheckBox, u"а..я", false, false, true},
-    {"CheckBox2", QAccessible::CheckBox, u"А..Я", false, false, true},
-    {"CheckBox3", QAccessible::CheckBox, u"а..Я", false, false, true},
-    {"CheckBox4", QAccessible::CheckBox, u"a..z", false, false, true},
-    {"CheckBox5", QAccessible::CheckBox, u"A..Z", false, false, true},
-    {"CheckBox6", QAccessible::CheckBox, u"a..Z", false, false, true},
-    {"CheckBox7", QAccessible::CheckBox, u"0..9", false, false, true},
-    {"CheckBox8", QAccessible::CheckBox, u"!..{", false, false, true},
-    {"Button1", QAccessible::Button, u"[generate]", false, false, false},
-    {"GroupBox5", QAccessible::Grouping, u"Сгенерированный пароль", false, false, false},
-    {"Edit2", QAccessible::EditableText, u"Сгенерированный пароль", false, true, false},
-    {"GroupBox6", QAccessible::Grouping, u"Вероятность подбора пароля", false, false, false},
-    {"Edit5", QAccessible::EditableText, u"Вероятность подбора пароля", true, false, false},
-    {"GroupBox7", QAccessible::Grouping, u"S", false, false, false},
-    {"Edit6", QAccessible::EditableText, u"S", true, false, false},
+const AccessibleKind kAccessibleKinds[] = {
+    {"k3yz::TGroupBox", QAccessible::Grouping, false},
+    {"k3yz::TEdit", QAccessible::EditableText, false},
+    {"k3yz::TLongEdit", QAccessible::EditableText, false},
+    {"k3yz::TCheckBox", QAccessible::CheckBox, true},
+    {"k3yz::TButton", QAccessible::Button, false},
 };
+
+const AccessibleKind* KindOf(const ControlRow& row) {
+  for (const AccessibleKind& kind : kAccessibleKinds) {
+    if (std::string_view(kind.kind) == row.kind) {
+      return &kind;
+    }
+  }
+  return nullptr;
+}
+
+const ControlRow* RowOf(std::string_view name) {
+  for (const ControlRow& row : kControls) {
+    if (name == row.name) {
+      return &row;
+    }
+  }
+  return nullptr;
+}
 
 QAccessibleInterface* Accessible(const char* control) {
   QAccessibleInterface* face = QAccessible::queryAccessibleInterface(
@@ -259,35 +280,39 @@ QAccessibleInterface* Accessible(const char* control) {
 }
 
 TEST_F(WindowTest, AssistiveToolsReadEveryControl) {
-  ASSERT_EQ(std::size(kAccessibleControls), std::size(kControls));
-  for (const AccessibleRow& row : kAccessibleControls) {
-    SCOPED_TRACE(row.control);
-    QAccessibleInterface* face = Accessible(row.control);
+  for (const ControlRow& row : kControls) {
+    SCOPED_TRACE(row.name);
+    const AccessibleKind* kind = KindOf(row);
+    ASSERT_NE(kind, nullptr);
+    const bool field = kind->role == QAccessible::EditableText;
+    const ControlRow* named_by = field ? RowOf(row.parent) : &row;
+    ASSERT_NE(named_by, nullptr);
+    QAccessibleInterface* face = Accessible(row.name);
     ASSERT_NE(face, nullptr);
     EXPECT_TRUE(face->isValid());
-    EXPECT_EQ(face->object(), Find<QWidget>(row.control));
-    EXPECT_EQ(face->role(), row.role);
-    EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf16(row.name));
+    EXPECT_EQ(face->object(), Find<QWidget>(row.name));
+    EXPECT_EQ(face->role(), kind->role);
+    EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf16(named_by->text));
     const QAccessible::State state = face->state();
-    const bool frame = row.role == QAccessible::Grouping;
-    EXPECT_EQ(bool(state.editable), row.editable);
+    const bool frame = kind->role == QAccessible::Grouping;
+    EXPECT_EQ(bool(state.editable), field && !row.read_only);
     EXPECT_EQ(bool(state.readOnly), row.read_only);
-    EXPECT_EQ(bool(state.checkable), row.checkable);
+    EXPECT_EQ(bool(state.checkable), kind->checkable);
     EXPECT_FALSE(state.checked);
     EXPECT_FALSE(state.passwordEdit);
     EXPECT_FALSE(state.disabled);
     EXPECT_EQ(bool(state.focusable), !frame);
-    EXPECT_EQ(bool(state.focused), std::string(row.control) == "CheckBox1");
-    if (row.role == QAccessible::EditableText) {
+    EXPECT_EQ(bool(state.focused), std::string(row.name) == "CheckBox1");
+    if (field) {
       ASSERT_NE(face->textInterface(), nullptr);
-      EXPECT_EQ(face->text(QAccessible::Value), Text(row.control));
-      EXPECT_EQ(face->textInterface()->characterCount(), Text(row.control).size());
+      EXPECT_EQ(face->text(QAccessible::Value), Text(row.name));
+      EXPECT_EQ(face->textInterface()->characterCount(), Text(row.name).size());
       EXPECT_EQ(bool(state.selectableText), true);
     }
     // The tree: a field's or box's parent is its frame's interface.
     const QAccessibleInterface* parent = face->parent();
     ASSERT_NE(parent, nullptr);
-    EXPECT_EQ(parent->object(), Find<QWidget>(row.control)->parentWidget());
+    EXPECT_EQ(parent->object(), Find<QWidget>(row.name)->parentWidget());
   }
 }
 
@@ -328,13 +353,8 @@ TEST_F(WindowTest, AFieldsNameFollowsItsFramesCaption) {
 
 TEST_F(WindowTest, AssistiveToolsReadALongPasswordBySlices) {
   constexpr qsizetype kLength = 1'000'000;
-  ModalWatcher watcher;
-  Tick("CheckBox7");
-  Edit("Edit1")->setText(QString::number(kLength));
-  Press();
-  ASSERT_TRUE(watcher.seen().empty());
+  ASSERT_NO_FATAL_FAILURE(PressForALongPassword("CheckBox7", kLength));
   const QString& password = Form1->Edit2->text();
-  ASSERT_EQ(password.size(), kLength);
   QAccessibleInterface* face = Accessible("Edit2");
   QAccessibleTextInterface* text = face->textInterface();
   ASSERT_NE(text, nullptr);
@@ -434,8 +454,7 @@ TEST_F(WindowTest, CaptionsAreNotClipped) {
 }
 
 TEST_F(WindowTest, SmallerThanItsControlsTheWindowScrolls) {
-  auto* scroll_area = Form1->findChild<QScrollArea*>();
-  ASSERT_NE(scroll_area, nullptr);
+  QAbstractScrollArea* scroll_area = Form1;
   EXPECT_FALSE(scroll_area->verticalScrollBar()->isVisible());
   Form1->resize(150, 300);
   QCoreApplication::processEvents();
@@ -589,14 +608,7 @@ TEST_F(WindowTest, APressShowsBothMessagesInTurn) {
   for (std::size_t i = 0; i < 2; ++i) {
     const testing::SeenBox& box = watcher.seen()[i];
     SCOPED_TRACE(i);
-    EXPECT_EQ(box.text, texts[i]);
-    EXPECT_EQ(box.title, TApplication::Title());
-    EXPECT_EQ(box.title, u"window_test"_s);
-    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
-    EXPECT_EQ(box.button_count, 1);
-    EXPECT_EQ(box.button_text, u"OK"_s);
-    EXPECT_TRUE(box.ok_is_default_and_escape);
-    EXPECT_TRUE(box.application_modal);
+    ExpectBox(box, QMessageBox::NoIcon, texts[i]);
     EXPECT_EQ(box.observed, edit1_while_open[i]);
   }
   EXPECT_TRUE(watcher.seen()[0].word_wrap);
@@ -610,7 +622,7 @@ TEST_F(WindowTest, APressShowsBothMessagesInTurn) {
 }
 
 TEST_F(WindowTest, AnErrorBoxLeavesTheWindowUsable) {
-  FailingSource failing;
+  FailingSource failing("getrandom failed");
   SetRandomSource(&failing);
   Tick("CheckBox7");
   Edit("Edit5")->setText(u"before"_s);
@@ -618,12 +630,7 @@ TEST_F(WindowTest, AnErrorBoxLeavesTheWindowUsable) {
     ModalWatcher watcher;
     Press();
     ASSERT_EQ(watcher.seen().size(), 1u);
-    const testing::SeenBox& box = watcher.seen()[0];
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
-    EXPECT_EQ(box.text, u"getrandom failed"_s);
-    EXPECT_EQ(box.title, u"window_test"_s);
-    EXPECT_EQ(box.button_count, 1);
-    EXPECT_EQ(box.button_text, u"OK"_s);
+    ExpectBox(watcher.seen()[0], QMessageBox::Critical, u"getrandom failed"_s);
   }
   // What the command wrote before the error stays; the rest is as the user left it.
   EXPECT_EQ(Text("Edit2"), QString());
@@ -673,12 +680,11 @@ TEST_F(WindowTest, ALengthThatDoesNotFitIsRefusedBeforeTheDraw) {
         continue;
       }
       ASSERT_EQ(watcher.seen().size(), 1u);
-      const testing::SeenBox& box = watcher.seen()[0];
-      EXPECT_EQ(box.icon, QMessageBox::Critical);
-      EXPECT_EQ(box.title, u"window_test"_s);
-      EXPECT_TRUE(box.text.startsWith(u"Недостаточно памяти для пароля длиной "_s +
-                                      QString::number(c.length) + u" символов"_s))
-          << box.text.toStdString();
+      const QString start =
+          u"Недостаточно памяти для пароля длиной "_s + QString::number(c.length) + u" символов"_s;
+      SCOPED_TRACE(watcher.seen()[0].text.toStdString());
+      ExpectBox(watcher.seen()[0], QMessageBox::Critical,
+                ::testing::Truly([&](const QString& text) { return text.startsWith(start); }));
     }
     // Nothing drawn, nothing half-shown; the rest as the user left it.
     EXPECT_EQ(Text("Edit2"), QString());
@@ -695,18 +701,12 @@ TEST_F(WindowTest, ALengthThatDoesNotFitIsRefusedBeforeTheDraw) {
     EXPECT_EQ(Text("Edit2").size(), 12);
     EXPECT_EQ(Text("Edit5"), u"1E-7"_s);
   }
-  SetMemoryGauge(nullptr);
 }
 
 TEST_F(WindowTest, ALongPasswordIsShownFromItsStartAndCopiedWhole) {
   constexpr qsizetype kLength = 1'000'000;
-  ModalWatcher watcher;
-  Tick("CheckBox8");
-  Edit("Edit1")->setText(QString::number(kLength));
-  Press();
-  EXPECT_TRUE(watcher.seen().empty());
+  ASSERT_NO_FATAL_FAILURE(PressForALongPassword("CheckBox8", kLength));
   const QString& password = Form1->Edit2->text();
-  ASSERT_EQ(password.size(), kLength);
   EXPECT_EQ(password.toStdU16String(), Values.Password);
 
   Form1->Edit2->repaint();
@@ -766,7 +766,7 @@ TEST_F(WindowTest, PastedMegabyteTextsAreReadAndRejected) {
     Press();
     if (c.rejected) {
       ASSERT_EQ(watcher.seen().size(), 1u);
-      EXPECT_EQ(watcher.seen()[0].text,
+      ExpectBox(watcher.seen()[0], QMessageBox::NoIcon,
                 QString::fromUtf16(kInputMessage.data(), std::ssize(kInputMessage)));
       EXPECT_EQ(Text("Edit1"), QString());
       EXPECT_EQ(Text("Edit6"), u"0"_s);
@@ -776,6 +776,104 @@ TEST_F(WindowTest, PastedMegabyteTextsAreReadAndRejected) {
       EXPECT_EQ(Text("Edit2").size(), 8);
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frames' lines, the boxes' hit areas, the window for assistive tools and the taskbar.
+
+TEST_F(WindowTest, EveryFramesLineRunsAboveItsControlsWithTheCaptionOnIt) {
+  const QList<TGroupBox*> frames = Form1->Client()->findChildren<TGroupBox*>();
+  ASSERT_EQ(frames.size(), 7);
+  for (TGroupBox* frame : frames) {
+    SCOPED_TRACE(frame->objectName().toStdString());
+    const QRect line = frame->LineRect();
+    const QRect caption = frame->CaptionRect();
+    EXPECT_EQ(caption.topLeft(), QPoint(8, 0));
+    EXPECT_TRUE(line.top() > caption.top() && line.top() < caption.bottom());
+    const QList<QWidget*> controls = frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(controls.isEmpty());
+    for (const QWidget* control : controls) {
+      // Below both rows of the line (dark, then light) and inside its sides.
+      EXPECT_LT(line.top() + 1, control->geometry().top()) << control->objectName().toStdString();
+      EXPECT_TRUE(line.adjusted(2, 2, -2, -2).contains(control->geometry()))
+          << control->objectName().toStdString();
+    }
+    // The line is drawn there: the window's colour above it, the line's on it.
+    const QImage picture = frame->grab().toImage();
+    EXPECT_NE(picture.pixel(3, line.top()), picture.pixel(3, line.top() - 1));
+    EXPECT_EQ(picture.pixel(3, line.top() - 1), picture.pixel(3, line.top() + 3));
+  }
+  // The password field still stands a pixel lower in its frame than the other fields.
+  EXPECT_EQ(Form1->Edit2->y() - Form1->GroupBox5->LineRect().top(),
+            Form1->Edit1->y() - Form1->GroupBox2->LineRect().top() + 1);
+}
+
+TEST_F(WindowTest, EveryPointOfABoxTicksItAndNoPointBesideTheBoxesDoes) {
+  // A click at every point of the alphabet's frame, as the window system delivers it: the box
+  // whose designed rectangle holds the point toggles, no other. Where two rectangles overlap
+  // (the columns of "a..z" and "0..9" share two pixels) the later box, on top, takes the click.
+  const TCheckBox* const boxes[] = {Form1->CheckBox1, Form1->CheckBox2, Form1->CheckBox3,
+                                    Form1->CheckBox4, Form1->CheckBox5, Form1->CheckBox6,
+                                    Form1->CheckBox7, Form1->CheckBox8};
+  const QRect frame = Form1->GroupBox1->geometry();
+  int toggles = 0;
+  for (int y = frame.top(); y <= frame.bottom(); ++y) {
+    for (int x = frame.left(); x <= frame.right(); ++x) {
+      const QPoint in_frame = QPoint(x, y) - frame.topLeft();
+      int expected = -1;
+      for (int i = 0; i < kSetCount; ++i) {
+        if (DesignBounds(boxes[i]).contains(in_frame)) {
+          expected = i;
+        }
+      }
+      bool before[kSetCount];
+      for (int i = 0; i < kSetCount; ++i) {
+        before[i] = boxes[i]->isChecked();
+      }
+      QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                        Form1->Client()->mapTo(Form1, QPoint(x, y)));
+      for (int i = 0; i < kSetCount; ++i) {
+        const bool toggled = boxes[i]->isChecked() != before[i];
+        toggles += toggled ? 1 : 0;
+        ASSERT_EQ(toggled, i == expected) << "box " << i + 1 << ", a click at " << in_frame.x()
+                                          << "," << in_frame.y() << " in the frame";
+        EXPECT_EQ(Values.SetChosen[i + 1], boxes[i]->isChecked() ? 1 : 0);
+      }
+    }
+  }
+  // Six rectangles of 50 x 17 and two of 43 x 17, less the two overlaps of 2 x 17.
+  EXPECT_EQ(toggles, 6 * 50 * 17 + 2 * 43 * 17 - 2 * 2 * 17);
+}
+
+TEST_F(WindowTest, AssistiveToolsSeeTheWindowAsAFrameWithTheClientAreaUnderIt) {
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Form1);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name), u"qu1x k3yz"_s);
+  // Only the client area (the scroll area's viewport) while the controls fit.
+  ASSERT_EQ(window->childCount(), 1);
+  QAccessibleInterface* client = window->child(0);
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(client->object(), Form1->Client());
+  EXPECT_EQ(window->indexOfChild(client), 0);
+  EXPECT_EQ(client->parent(), window);
+  for (const char* frame : {"GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4", "GroupBox5",
+                            "GroupBox6", "GroupBox7"}) {
+    EXPECT_EQ(Accessible(frame)->parent(), client) << frame;
+  }
+  // Made smaller than its controls, the window has its two scroll bars beside the client area.
+  Form1->resize(150, 300);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window->childCount(), 3);
+  for (int i = 0; i < window->childCount(); ++i) {
+    EXPECT_EQ(window->indexOfChild(window->child(i)), i);
+  }
+}
+
+TEST_F(WindowTest, TheTaskbarShowsTheApplicationTitle) {
+  EXPECT_EQ(Form1->windowIconText(), TApplication::Title());
+  EXPECT_EQ(Form1->windowIconText(), u"window_test"_s);
+  EXPECT_EQ(Form1->windowTitle(), u"qu1x k3yz"_s);
 }
 
 // The separator comes from LC_ALL; LOCPATH points at a Russian locale built for the tests.

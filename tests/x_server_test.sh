@@ -6,7 +6,12 @@
 # maximised by a window manager rule; at Qt's scale factor 2, keeping its outer size in physical
 # pixels; and, under an address-space limit, refusing a password that cannot fit in the error box
 # and going on.
-# Usage: x_server_test.sh PROGRAM SCREENSHOT.png
+# Then the window as its user sees it: the frames' lines above their controls, a click anywhere in
+# a check box's rectangle, Qt's context menus in the user's language (Russian, English), the
+# taskbar's icon name, -reverse changing nothing, the window as assistive tools see it on an
+# accessibility bus; and a run without a session bus that starts and writes nothing.
+# Usage: x_server_test.sh PROGRAM SCREENSHOT.png [LOCALES]  (LOCALES holds ru_RU.UTF-8, built by
+# localedef; without it the Russian menus are not checked)
 set -euo pipefail
 
 if [[ ${1:-} != --inside ]]; then
@@ -17,11 +22,29 @@ if [[ ${1:-} != --inside ]]; then
       exit 77
     fi
   done
+  # What the sections on the user's view need: a session bus of the test's own with the
+  # accessibility bus on it, a listener, and dbus-launch (which a fault would start).
+  for tool in dbus-daemon dbus-send dbus-launch compare /usr/bin/python3; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "x_server_test: $tool is missing (scripts/setup.sh test installs it)" >&2
+      [[ ${CI:-} == true ]] && exit 1
+      exit 77
+    fi
+  done
+  if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || [[ ! -x /usr/libexec/at-spi-bus-launcher ]]; then
+    echo "x_server_test: python3-pyatspi or at-spi2-core is missing (scripts/setup.sh test)" >&2
+    [[ ${CI:-} == true ]] && exit 1
+    exit 77
+  fi
   exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --inside "$@"
 fi
 shift
 program=$1
 screenshot=$2
+locales=${3:-}
+probe=$(dirname "$0")/x_server_probe.py
+# Every process the programs start on their behalf inherits this mark (see section D).
+export K3YZ_TEST_MARK="k3yz-x-server-test-$$"
 caption='qu1x k3yz'
 title=$(basename "$program")  # the application title: "k3yz"
 work=$(mktemp -d)
@@ -187,6 +210,214 @@ echo "ok: at scale 2 the outer geometry is $(outer_geometry "$window") (designed
 xdotool windowactivate --sync "$window"
 xdotool key alt+F4
 expect_exit_zero "at scale 2, closed by Alt+F4"
+
+# ---------------------------------------------------------------------------------------------
+# The window as its user sees it, and what it leaves behind.
+
+# Like launch, with arguments for the program itself.
+launch_with_arguments() {
+  "$program" "$@" >"$work/program.log" 2>&1 &
+  pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${caption}\$" | head -n 1) ||
+    fail "no visible window captioned \"$caption\""
+}
+
+# Grabs the window's client area into FILE once it has settled: the window at its designed
+# place and size, and three grabs in a row, 0.2 s apart, the same (a loaded machine can leave a
+# window half painted for a while).
+grab_settled() {
+  local file=$1 same=0
+  wait_for 5 at_design || fail "outer geometry $(outer_geometry "$window"), expected $expected"
+  xdotool windowactivate --sync "$window"
+  rm -f "$file"
+  for ((tries = 0; tries < 50 && same < 2; ++tries)); do
+    sleep 0.2
+    import -window "$window" "$file.next.png"
+    if [[ -f $file && $(compare -metric AE "$file" "$file.next.png" null: 2>&1) == 0 ]]; then
+      same=$((same + 1))
+    else
+      same=0
+    fi
+    mv "$file.next.png" "$file"
+  done
+  ((same == 2)) || fail "the window did not settle for a grab"
+}
+
+close_window() {
+  local what=$1
+  xdotool windowactivate --sync "$window"
+  xdotool key alt+F4
+  expect_exit_zero "$what"
+}
+
+# A. Every frame's top line runs above its controls, broken by its caption: the frames at their
+# designed places (left, top, width, height) and their controls' top in them.
+start_window_manager
+launch
+grab_settled "$work/plain.png"
+frames=(8,8,169,49,16 8,56,169,49,16 8,104,169,49,16 8,152,169,89,16 8,280,169,49,17
+        8,328,169,49,16 8,376,169,49,16)
+convert "$work/plain.png" ppm:- | /usr/bin/python3 "$probe" frames "${frames[@]}" >"$work/frames.log" ||
+  fail "frames: $(grep -v ': line at' "$work/frames.log")"
+sed 's/^/ok: /' "$work/frames.log"
+
+# B. The taskbar's text, the window's icon name, is the application title.
+icon_name=$(xprop -id "$window" _NET_WM_ICON_NAME)
+[[ $icon_name == "_NET_WM_ICON_NAME(UTF8_STRING) = \"$title\"" ]] || fail "icon name: $icon_name"
+echo "ok: icon name \"$title\""
+close_window "frames grabbed, closed by Alt+F4"
+
+# C. Qt's -reverse mirrors nothing: the window's picture is the same, pixel for pixel.
+launch_with_arguments -reverse
+grab_settled "$work/reverse.png"
+differing=$(compare -metric AE "$work/plain.png" "$work/reverse.png" "$work/reverse_diff.png" 2>&1) || true
+[[ $differing == 0 ]] || fail "-reverse: $differing pixels differ from the window without it"
+echo "ok: -reverse gives the same picture (0 pixels differ)"
+close_window "-reverse, closed by Alt+F4"
+
+# D. Without a session bus the program starts none and writes nothing: HOME and XDG_RUNTIME_DIR
+# are empty folders and stay so (no ~/.dbus, no font cache, nothing of Qt's), and no process
+# started on its behalf (dbus-launch, dbus-daemon) outlives it, in this run or an earlier one of
+# this test (a bus started then would be found again on the display, and nothing started now).
+# Such processes carry the test's mark; the test's own (the window manager) are left out.
+mkdir -p "$work/no_bus/home" "$work/no_bus/runtime"
+chmod 700 "$work/no_bus/runtime"
+launch env -u DBUS_SESSION_BUS_ADDRESS HOME="$work/no_bus/home" \
+  XDG_RUNTIME_DIR="$work/no_bus/runtime"
+xdotool windowactivate --sync "$window"
+# A press and a message: Tab to the button and Enter with no box ticked; Enter dismisses it.
+xdotool key --delay 30 Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
+timeout 10 xdotool search --sync --onlyvisible --name "^${title}\$" >/dev/null ||
+  fail "no bus: no message window"
+xdotool key Return
+wait_for 5 gone || fail "no bus: Enter did not dismiss the message window"
+close_window "no session bus, closed by Alt+F4"
+left_behind=$(find "$work/no_bus" -mindepth 2)
+[[ -z $left_behind ]] || fail "no bus: written: $left_behind"
+sleep 0.5
+own=" $$ $BASHPID $(jobs -p | tr '\n' ' ') "
+marked=()
+for environ in /proc/[0-9]*/environ; do
+  process=${environ#/proc/}
+  process=${process%/environ}
+  if [[ $own != *" $process "* ]] && grep -qaF "K3YZ_TEST_MARK=$K3YZ_TEST_MARK" "$environ" 2>/dev/null; then
+    marked+=("$process")
+  fi
+done
+if ((${#marked[@]} > 0)); then
+  listing=$(IFS=,; ps -o pid=,args= -p "${marked[*]}" 2>/dev/null | tr "\n" ";" || true)
+  kill "${marked[@]}" 2>/dev/null || true  # started by this test's programs
+  fail "no bus: still running: $listing"
+fi
+echo "ok: without a session bus HOME and XDG_RUNTIME_DIR stay empty and no process is left"
+
+# E. On a session bus of the test's own, with the accessibility bus enabled as a screen reader
+# enables it and a listener on it. The bus's services keep their files in folders of the test's.
+bus=$work/bus
+mkdir -p "$bus/home" "$bus/runtime"
+chmod 700 "$bus/runtime"
+export_bus_environment() {
+  export HOME=$bus/home XDG_RUNTIME_DIR=$bus/runtime XDG_CONFIG_HOME=$bus/home/.config \
+    XDG_CACHE_HOME=$bus/home/.cache XDG_DATA_HOME=$bus/home/.local/share
+}
+(
+  export_bus_environment
+  exec dbus-daemon --session --nofork --print-address=3 3>"$bus/address" >"$bus/daemon.log" 2>&1
+) &
+has_address() { [[ -s $bus/address ]]; }
+wait_for 10 has_address || fail "the test's session bus did not start"
+export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$bus/address")
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+  org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true \
+  >/dev/null || fail "the accessibility bus could not be enabled"
+/usr/bin/python3 "$probe" listen >"$work/heard.log" 2>"$work/listener.log" &
+listening() { grep -q '^listening' "$work/heard.log"; }
+wait_for 10 listening || fail "the listener did not start: $(cat "$work/listener.log")"
+heard() { grep -c -- "$1" "$work/heard.log" || true; }
+tab=$'\t'  # the listener's field separator
+
+# E1. The window is a frame named by its caption, with only the client area (the viewport of
+# the window's scroll area) between it and each frame of the design.
+launch
+/usr/bin/python3 "$probe" window "$title" >"$work/window.log" 2>&1 || fail "$(cat "$work/window.log")"
+grep -qx "window frame $caption" "$work/window.log" || fail "window: $(cat "$work/window.log")"
+panels=$(grep -c "^panel .*: frame '$caption' > filler > panel '" "$work/window.log" || true)
+((panels == 7)) || fail "frames under the window: $(cat "$work/window.log")"
+echo "ok: the window is a frame \"$caption\"; each of its 7 frames is its grandchild"
+sed -n '2p' "$work/window.log" | sed 's/^/ok: /'
+
+# E2. A click at each inside corner of each box (3 pixels in) ticks or unticks it, a click
+# beside it nothing: the boxes' rectangles in the client area (GroupBox1 at 8,152), each with a
+# point of the frame outside every box.
+boxes=("22 168 50 17 а..я 20 176" "22 192 50 17 А..Я 45 188" "22 216 50 17 а..Я 45 212"
+       "78 168 50 17 a..z 100 164" "78 192 50 17 A..Z 100 212" "78 216 50 17 a..Z 100 236"
+       "126 168 43 17 0..9 171 176" "126 192 43 17 !..{ 140 222")
+expected_checks=()
+xdotool windowactivate --sync "$window"
+for box in "${boxes[@]}"; do
+  read -r bx by bw bh name ox oy <<<"$box"
+  xdotool mousemove --window "$window" --sync "$ox" "$oy" click 1
+  for corner in "$((bx + 3)) $((by + 3))" "$((bx + bw - 4)) $((by + 3))" \
+                "$((bx + 3)) $((by + bh - 4))" "$((bx + bw - 4)) $((by + bh - 4))"; do
+    read -r cx cy <<<"$corner"
+    xdotool mousemove --window "$window" --sync "$cx" "$cy" click 1
+    sleep 0.3  # more than a double-click's interval apart
+  done
+  expected_checks+=("checked$tab$name${tab}1" "checked$tab$name${tab}0" "checked$tab$name${tab}1"
+                   "checked$tab$name${tab}0")
+done
+all_heard() { (($(heard '^checked') >= ${#expected_checks[@]})); }
+wait_for 5 all_heard || true
+checks=$(grep '^checked' "$work/heard.log" || true)
+[[ $checks == "$(printf '%s\n' "${expected_checks[@]}")" ]] ||
+  fail "corner clicks: heard $(echo "$checks" | tr '\t\n' ' ;')"
+echo "ok: clicks at the four inside corners of each of the 8 boxes ticked and unticked it; a" \
+  "click beside it did nothing (${#expected_checks[@]} changes heard)"
+close_window "boxes clicked, closed by Alt+F4"
+
+# E3. Both fields' context menus, in the user's language: Qt's translation for the locale, the
+# field's text selected by Tab, Down to the first item that can be chosen.
+expect_menu_item() { # X Y EXPECTED_NAME: right-clicks there, Down, waits to hear the item
+  local before
+  before=$(heard "^focused${tab}menu item$tab")
+  xdotool mousemove --window "$window" --sync "$1" "$2" click 3
+  sleep 0.3
+  xdotool key Down
+  item_heard() { (($(heard "^focused${tab}menu item$tab") > before)); }
+  wait_for 5 item_heard || fail "$what: no menu item took the focus"
+  focused=$(grep "^focused${tab}menu item$tab" "$work/heard.log" | tail -n 1 | cut -f3)
+  xdotool key Escape
+  [[ $focused == "$3" ]] || fail "$what: the focused menu item is \"$focused\", expected \"$3\""
+  echo "ok: $what: \"$focused\""
+}
+# glibc keeps the search path it builds from LOCPATH (one small block): not the program's to free.
+echo "leak:__argz_add_sep" >>"$work/lsan.supp"
+menus_in() { # LOCALE CUT COPY: the names the items are heard by (tabs written \t)
+  local locale=$1
+  what="$locale, length field"
+  launch env -u LANGUAGE LC_ALL="$locale" LOCPATH="$locales"
+  xdotool windowactivate --sync "$window"
+  # "а..я" ticked, eight Tabs to the length field (its text selected), its menu at its middle
+  # (Edit1 at 16,24 in the client area).
+  xdotool key --delay 30 space Tab Tab Tab Tab Tab Tab Tab Tab
+  expect_menu_item 92 34 "$2"
+  # Tab to the button, Enter: a password; three Tabs to the password field (Edit2 at 16,297).
+  xdotool key --delay 30 Tab Return
+  wait_for 5 field_has_text "$work/menus.png" 5 || fail "$locale: no password"
+  xdotool key --delay 30 Tab Tab Tab
+  what="$locale, password field"
+  expect_menu_item 92 307 "$3"
+  close_window "menus under $locale, closed by Alt+F4"
+}
+menus_in C.UTF-8 'Cut\tCtrl+X' 'Copy\tCtrl+C'
+if [[ -n $locales && -d $locales/ru_RU.UTF-8 ]]; then
+  menus_in ru_RU.UTF-8 'Вырезать\tCtrl+X' 'Копировать\tCtrl+C'
+else
+  echo "skipped: the Russian menus (no ru_RU.UTF-8 under \"$locales\")"
+fi
+unset DBUS_SESSION_BUS_ADDRESS
+
+# ---------------------------------------------------------------------------------------------
 
 # 5. Under an address-space limit a password that cannot fit is refused in the error box, and
 # the window goes on. Not under AddressSanitizer, whose shadow memory needs far more room.

@@ -11,8 +11,9 @@
 
 #include "core/char_sets.h"
 #include "core/password_drawing.h"
+#include "core/password_memory.h"
 #include "ui/toolkit/control.h"
-#include "ui/toolkit/message_window.h"
+#include "ui/toolkit/modal_box.h"
 
 namespace k3yz {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/field_real.h"
+#include "core/decimal_separator.h"
 #include "core/password_drawing.h"
 #include "ui/Unit1.h"
 #include "ui/program_icon.xpm"

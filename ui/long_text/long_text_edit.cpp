@@ -7,7 +7,9 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -200,13 +202,30 @@ void TLongTextEdit::copyToSelectionClipboard() const {
 }
 
 QMenu* TLongTextEdit::createContextMenu() {
+  // A read-only QLineEdit's menu, item for item: QLineEdit's texts, so that Qt's translation for
+  // the user's language reaches this menu as it reaches every stock field's.
+  const auto item = [](const char* text, QKeySequence::StandardKey key) {
+    QString label = QCoreApplication::translate("QLineEdit", text);
+    if (!QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus)) {
+      label += u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
+    }
+    return label;
+  };
+  const auto icon = [](QAction* action, const QString& name) {
+    if (const QIcon themed = QIcon::fromTheme(name); !themed.isNull()) {
+      action->setIcon(themed);
+    }
+  };
   auto* menu = new QMenu(this);
-  QAction* copyAction = menu->addAction(QStringLiteral("Копировать"));
+  menu->setObjectName(QStringLiteral("qt_edit_menu"));
+  QAction* copyAction = menu->addAction(item("&Copy", QKeySequence::Copy));
   copyAction->setEnabled(hasSelectedText());
+  icon(copyAction, QStringLiteral("edit-copy"));
   connect(copyAction, &QAction::triggered, this, [this] { copy(); });
   menu->addSeparator();
-  QAction* selectAllAction = menu->addAction(QStringLiteral("Выделить всё"));
+  QAction* selectAllAction = menu->addAction(item("Select All", QKeySequence::SelectAll));
   selectAllAction->setEnabled(!text_.isEmpty() && selectionLength() != text_.size());
+  icon(selectAllAction, QStringLiteral("edit-select-all"));
   connect(selectAllAction, &QAction::triggered, this, [this] { selectAll(); });
   return menu;
 }

@@ -26,6 +26,8 @@ namespace k3yz {
 //
 // Positions count UTF-16 units from 0 to text().size(); the steps of the cursor pass over a
 // surrogate pair as one character.
+//
+// Named as Qt names QLineEdit (camelCase), unlike the toolkit: see docs/code_style.md.
 class TLongTextEdit : public QWidget {
   Q_OBJECT
 
@@ -73,7 +75,8 @@ class TLongTextEdit : public QWidget {
   // fits, its start first.
   void scrollToShow(qsizetype start, qsizetype end);
 
-  // The context menu ("Копировать", "Выделить всё"), owned by the caller.
+  // The context menu, owned by the caller: a read-only QLineEdit's ("Copy", "Select All" with
+  // their shortcuts, in Qt's translation for the user's language where one is loaded).
   QMenu* createContextMenu();
 
   QSize sizeHint() const override;

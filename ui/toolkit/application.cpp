@@ -1,12 +1,15 @@
 #include "ui/toolkit/application.h"
 
 #include <QEvent>
-#include <cstdio>
-#include <new>
+#include <QLocale>
+#include <exception>
 
-#include "core/field_real.h"
+#include "core/decimal_separator.h"
 #include "ui/toolkit/application_title.h"
-#include "ui/toolkit/error_box.h"
+#include "ui/toolkit/font_cache.h"
+#include "ui/toolkit/modal_box.h"
+#include "ui/toolkit/qt_translation.h"
+#include "ui/toolkit/session_bus.h"
 #include "ui/toolkit/session_end.h"
 
 namespace k3yz {
@@ -14,17 +17,27 @@ namespace {
 
 TApplication* the_instance = nullptr;
 
-constexpr char16_t kUnknownError[] = u"Неизвестная ошибка.";
-// std::bad_alloc says only "std::bad_alloc".
-constexpr char16_t kOutOfMemory[] = u"Недостаточно памяти.";
+// Runs before QApplication's constructor: Qt's platform and the libraries under it read what
+// this sets when they start.
+int& BeforeQtStarts(int& argc) {
+  KeepOffMissingSessionBus();
+  KeepFontsOutOfHome();
+  return argc;
+}
 
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv),
+    : QApplication(BeforeQtStarts(argc), argv),
       title_(ApplicationTitle(applicationFilePath())),
       session_end_(new SessionEnd(this)) {
+  SetModalBoxTitle(title_);
   the_instance = this;
+  // Set explicitly, so that neither -reverse nor a right-to-left translation turns it.
+  setLayoutDirection(Qt::LeftToRight);
+  if (LoadQtTranslation(qt_translation_, QLocale::system())) {
+    installTranslator(&qt_translation_);
+  }
 }
 
 TApplication::~TApplication() {
@@ -32,6 +45,8 @@ TApplication::~TApplication() {
   for (const QPointer<TForm>& form : forms_) {
     delete form.data();
   }
+  SetModalBoxFallbackOwner(nullptr);
+  ResetModalBoxTitle();
   the_instance = nullptr;
 }
 
@@ -40,27 +55,7 @@ TApplication* TApplication::Instance() {
 }
 
 QString TApplication::Title() {
-  return the_instance != nullptr ? the_instance->title_
-                                 : ApplicationTitle(QCoreApplication::applicationFilePath());
-}
-
-void TApplication::ShowException(std::exception_ptr error) {
-  QString message;
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::bad_alloc&) {
-    message = QString::fromUtf16(kOutOfMemory);
-  } catch (const std::exception& e) {
-    message = QString::fromUtf8(e.what());
-  } catch (...) {
-    message = QString::fromUtf16(kUnknownError);
-  }
-  try {
-    ShowErrorBox(message);
-  } catch (...) {
-    // Not even the box can be shown (out of memory): say so where it can still be seen.
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-  }
+  return ModalBoxTitle();
 }
 
 void TApplication::Run() {
@@ -88,6 +83,8 @@ void TApplication::Adopt(TForm* form) {
   forms_.emplace_back(form);
   if (main_form_ == nullptr) {
     main_form_ = form;
+    SetModalBoxFallbackOwner(form);
+    form->setWindowIconText(title_);
   }
 }
 

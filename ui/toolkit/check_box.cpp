@@ -11,6 +11,11 @@ TCheckBox::TCheckBox(QWidget* parent, const Placement& placement, const QString&
   connect(this, &QCheckBox::toggled, this, &TCheckBox::StateChanged);
 }
 
+bool TCheckBox::hitButton(const QPoint& pos) const {
+  // The control's bounds are its designed rectangle (scaled with the screen).
+  return rect().contains(pos);
+}
+
 void TCheckBox::StateChanged() {
   RunHandler(OnClick, this);
 }

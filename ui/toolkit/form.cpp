@@ -2,13 +2,13 @@
 
 #include <QEvent>
 #include <QScreen>
-#include <QScrollArea>
-#include <QVBoxLayout>
+#include <QScrollBar>
 #include <QWindow>
 #include <algorithm>
 #include <vector>
 
 #include "ui/toolkit/control.h"
+#include "ui/toolkit/form_accessible.h"
 
 namespace k3yz {
 namespace {
@@ -34,25 +34,20 @@ void CollectTabStops(const QWidget* parent, std::vector<QWidget*>& stops) {
 
 }  // namespace
 
-TForm::TForm() : scroll_area_(new QScrollArea(this)), client_(new QWidget) {
+TForm::TForm() : client_(new QWidget) {
+  InstallFormAccessibility();
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   setLayoutDirection(Qt::LeftToRight);
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::NoFocus);
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
 
   client_->setObjectName(QStringLiteral("Client"));
+  setViewport(client_);
   client_->setBackgroundRole(QPalette::Button);
-  scroll_area_->setObjectName(QStringLiteral("ScrollArea"));
-  scroll_area_->setFrameShape(QFrame::NoFrame);
-  scroll_area_->setFocusPolicy(Qt::NoFocus);
-  scroll_area_->setBackgroundRole(QPalette::Button);
-  scroll_area_->setWidgetResizable(true);
-  scroll_area_->setWidget(client_);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(scroll_area_);
+  client_->setAutoFillBackground(true);
 }
 
 void TForm::SetOuterBounds(QRect outer) {
@@ -81,7 +76,7 @@ void TForm::Show() {
 }
 
 bool TForm::event(QEvent* event) {
-  const bool handled = QWidget::event(event);
+  const bool handled = QAbstractScrollArea::event(event);
   switch (event->type()) {
     case QEvent::Show:
     case QEvent::Move:
@@ -107,9 +102,63 @@ void TForm::ArrangeTabStops() {
   }
 }
 
+void TForm::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  FitScrollRange();
+}
+
+void TForm::scrollContentsBy(int dx, int dy) {
+  // Moves the controls (and what is drawn) with the bars.
+  client_->scroll(dx, dy);
+}
+
+bool TForm::focusNextPrevChild(bool next) {
+  if (!QAbstractScrollArea::focusNextPrevChild(next)) {
+    return false;
+  }
+  if (const QWidget* focused = focusWidget()) {
+    EnsureVisible(focused);
+  }
+  return true;
+}
+
 void TForm::FitScrollRange() {
-  const QRect used = client_->childrenRect();
-  client_->setMinimumSize(std::max(used.right() + 1, 0), std::max(used.bottom() + 1, 0));
+  // The controls stand scrolled by the bars' values; their extent is taken where they stand
+  // unscrolled.
+  QScrollBar* horizontal = horizontalScrollBar();
+  QScrollBar* vertical = verticalScrollBar();
+  const QRect used = client_->childrenRect().translated(horizontal->value(), vertical->value());
+  const QSize content(std::max(used.right() + 1, 0), std::max(used.bottom() + 1, 0));
+  // Where the controls fit without bars, none show; otherwise the bars take their room.
+  const QSize most = maximumViewportSize();
+  const QSize shown =
+      content.width() <= most.width() && content.height() <= most.height() ? most : client_->size();
+  horizontal->setRange(0, content.width() - shown.width());
+  horizontal->setPageStep(shown.width());
+  vertical->setRange(0, content.height() - shown.height());
+  vertical->setPageStep(shown.height());
+}
+
+void TForm::EnsureVisible(const QWidget* control) {
+  // As QScrollArea::ensureWidgetVisible, with its margins.
+  constexpr int kMargin = 50;
+  QRect wanted(control->mapTo(client_, QPoint(0, 0)), control->size());
+  const QRect view = client_->rect();
+  if (view.contains(wanted)) {
+    return;
+  }
+  wanted.adjust(-kMargin, -kMargin, kMargin, kMargin);
+  const auto scroll_by = [](QScrollBar* bar, int near, int far, int length) {
+    if (far - near + 1 > length) {
+      bar->setValue(bar->value() + (near + far) / 2 - length / 2);
+    } else if (far >= length) {
+      bar->setValue(bar->value() + far - length + 1);
+    } else if (near < 0) {
+      bar->setValue(bar->value() + near);
+    }
+  };
+  scroll_by(horizontalScrollBar(), wanted.left(), wanted.right(), view.width());
+  scroll_by(verticalScrollBar(), wanted.top(), wanted.bottom(), view.height());
 }
 
 void TForm::FitDesignScale() {
@@ -132,9 +181,13 @@ void TForm::FitDesignScale() {
       child->setFont(scaled);
     }
   }
+  // The window's own controls stand where the bars have scrolled them.
+  const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
   for (QWidget* control : client_->findChildren<QWidget*>()) {
     if (const QRect design = DesignBounds(control); !design.isNull()) {
-      control->setGeometry(ScaleRect(design, ratio));
+      const QRect scaled = ScaleRect(design, ratio);
+      control->setGeometry(control->parentWidget() == client_ ? scaled.translated(-scrolled)
+                                                              : scaled);
     }
   }
 }
@@ -155,6 +208,8 @@ void TForm::ScreenChanged(QScreen* screen) {
   const qreal ratio_before = scale_.device_pixel_ratio;
   FitDesignScale();
   FitScrollRange();
+  // The smallest the window may be made: room for both bars, as a scroll area asks.
+  setMinimumSize(minimumSizeHint());
   if (scale_.device_pixel_ratio != ratio_before && outer_fitted_) {
     // The same physical outer size at the window's new place, fitted once as at the start.
     outer_fitted_ = false;

@@ -1,26 +1,27 @@
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QRect>
-#include <QWidget>
 
 #include "ui/toolkit/handler.h"
 #include "ui/toolkit/scaling.h"
 
 class QScreen;
-class QScrollArea;
 
 namespace k3yz {
 
-// A top-level window whose controls stand at designed places in its client area. The client
-// area sits in a scroll area, so that a window made smaller than its controls shows scroll
-// bars. The window has the button-face colour, a sizeable frame with minimise and maximise
-// boxes, no menu and no status bar; Esc and Enter do nothing of their own.
+// A top-level window whose controls stand at designed places in its client area. The window is
+// itself the scroll area and the client area its viewport, so that a window made smaller than
+// its controls shows scroll bars, and assistive tools find the controls one layer (the
+// viewport's) below the window, which they see as a frame named by its caption. The window has
+// the button-face colour, a sizeable frame with minimise and maximise boxes, no menu and no
+// status bar; Esc and Enter do nothing of their own.
 //
 // On a screen of another pixel density the controls, their places and the window's font (when
 // it is given in pixels) scale with it, while the window's outer size stays the same number of
 // physical pixels, so the client area then scrolls. Qt's logical pixels carry the device pixel
 // ratio; the form scales the design itself by a logical DPI other than 96.
-class TForm : public QWidget {
+class TForm : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
@@ -46,10 +47,17 @@ class TForm : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  // The client area (the viewport) has a new size.
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  // The focus moved by Tab or Shift+Tab comes into view.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void ArrangeTabStops();
+  // Sets the scroll bars' ranges so that they reach the controls' far corner.
   void FitScrollRange();
+  void EnsureVisible(const QWidget* control);
   // Scales the controls and the font to the logical DPI of the window's screen.
   void FitDesignScale();
   // Sizes the client area so that the frame has the designed outer size, once the frame is
@@ -59,7 +67,6 @@ class TForm : public QWidget {
   // The window has moved to `screen`: fitted again if its scale differs.
   void ScreenChanged(QScreen* screen);
 
-  QScrollArea* scroll_area_;
   QWidget* client_;
   QRect outer_;
   bool outer_fitted_ = false;

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "ui/toolkit/application.h"
+#include "ui/toolkit/modal_box.h"
 
 namespace k3yz {
 
@@ -13,7 +13,7 @@ void RunHandler(const Handler& handler, QObject* sender) {
   try {
     handler(sender);
   } catch (...) {
-    TApplication::ShowException(std::current_exception());
+    ShowException(std::current_exception());
   }
 }
 

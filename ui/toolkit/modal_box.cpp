@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QMoveEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -10,12 +11,23 @@
 #include <QShowEvent>
 #include <QWidget>
 #include <QWindow>
+#include <cstdio>
+#include <new>
+#include <optional>
 
-#include "ui/toolkit/application.h"
+#include "ui/toolkit/application_title.h"
 #include "ui/toolkit/control.h"
 
 namespace k3yz {
 namespace {
+
+constexpr char16_t kUnknownError[] = u"Неизвестная ошибка.";
+// std::bad_alloc says only "std::bad_alloc".
+constexpr char16_t kOutOfMemory[] = u"Недостаточно памяти.";
+
+// Set by the application (modal boxes are shown on its thread only).
+std::optional<QString> the_title;
+QPointer<QWidget> the_fallback_owner;
 
 // Qt centres a dialog over its transient parent; ours stand in the middle of the screen. The box
 // is placed by its client area, which the window manager leaves where it is asked to; until the
@@ -78,18 +90,17 @@ QWidget* Owner() {
   if (QWidget* active = QApplication::activeWindow()) {
     return active;
   }
-  const TApplication* application = TApplication::Instance();
-  TForm* main_form = application != nullptr ? application->MainForm() : nullptr;
+  QWidget* main_form = the_fallback_owner;
   return main_form != nullptr && main_form->isVisible() ? main_form : nullptr;
 }
 
-}  // namespace
-
-void ShowModalBox(QMessageBox::Icon icon, const QString& title, const QString& text) {
+void ShowModalBox(QMessageBox::Icon icon, const QString& text) {
   const QPointer<QWidget> owner = Owner();
-  ScreenCentredBox box(icon, title, text, QMessageBox::NoButton);
+  ScreenCentredBox box(icon, ModalBoxTitle(), text, QMessageBox::NoButton);
   box.setTextFormat(Qt::PlainText);
   QPushButton* ok = box.addButton(QMessageBox::Ok);
+  // The program's own caption: Qt's translation for some languages would put another there.
+  ok->setText(QStringLiteral("OK"));
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.setWindowModality(Qt::ApplicationModal);
@@ -103,6 +114,51 @@ void ShowModalBox(QMessageBox::Icon icon, const QString& title, const QString& t
     if (QWidget* had_focus = owner->focusWidget()) {
       had_focus->setFocus(Qt::ActiveWindowFocusReason);
     }
+  }
+}
+
+}  // namespace
+
+QString ModalBoxTitle() {
+  return the_title ? *the_title : ApplicationTitle(QCoreApplication::applicationFilePath());
+}
+
+void SetModalBoxTitle(const QString& title) {
+  the_title = title;
+}
+
+void ResetModalBoxTitle() {
+  the_title.reset();
+}
+
+void SetModalBoxFallbackOwner(QWidget* window) {
+  the_fallback_owner = window;
+}
+
+void ShowMessage(const QString& text) {
+  ShowModalBox(QMessageBox::NoIcon, text);
+}
+
+void ShowErrorBox(const QString& message) {
+  ShowModalBox(QMessageBox::Critical, message);
+}
+
+void ShowException(std::exception_ptr error) {
+  QString message;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    message = QString::fromUtf16(kOutOfMemory);
+  } catch (const std::exception& e) {
+    message = QString::fromUtf8(e.what());
+  } catch (...) {
+    message = QString::fromUtf16(kUnknownError);
+  }
+  try {
+    ShowErrorBox(message);
+  } catch (...) {
+    // Not even the box can be shown (out of memory): say so where it can still be seen.
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
   }
 }
 

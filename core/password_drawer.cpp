@@ -1,0 +1,244 @@
+#include "core/password_drawer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "core/secure_wipe.h"
+
+namespace k3yz {
+namespace {
+
+using Draw = TwoWordDraw<std::uint64_t>;
+
+// Tables stay within the second-level cache: 274^2 two-character entries are 300 KB.
+constexpr std::uint64_t kMaxTableEntries = std::uint64_t{1} << 17;
+// A table of E entries is built only for at least this many times E characters: building it
+// then costs a few per cent of the drawing.
+constexpr std::uint64_t kCharactersPerEntry = 8;
+constexpr int kMaxChunk = 3;
+// Pairs asked of the block at once: 64 KiB of words.
+constexpr std::size_t kPairsPerTake = 4096;
+
+std::uint64_t RangeOf(std::u16string_view alphabet) {
+  if (alphabet.empty()) {
+    throw std::invalid_argument("a password drawer needs a character to draw");
+  }
+  return std::uint64_t{alphabet.size()} + 1;
+}
+
+// The longest chunk (at most 4 characters) whose table pays for `expected` characters.
+int ChunkFor(std::uint64_t range, std::uint64_t expected) {
+  int chunk = 1;
+  std::uint64_t entries = range;
+  for (int g = 2; g <= kMaxChunk; ++g) {
+    entries *= range;
+    if (entries > kMaxTableEntries || entries > expected / kCharactersPerEntry) {
+      break;
+    }
+    chunk = g;
+  }
+  return chunk;
+}
+
+// G characters, the first at the lowest address, in the integer a table holds for them.
+template <int G>
+using Entry = std::conditional_t<G == 2, std::uint32_t, std::uint64_t>;
+
+template <int G>
+void Put(char16_t* out, Entry<G> entry) {
+  std::memcpy(out, &entry, G * sizeof(char16_t));
+}
+
+// Wipes the fractions of the pairs being expanded however the draw ends.
+template <std::size_t N>
+class FractionsWiper {
+ public:
+  explicit FractionsWiper(std::array<std::array<std::uint64_t, Draw::kMaxFractions>, N>& slots)
+      : slots_(slots) {}
+  ~FractionsWiper() { SecureWipe(slots_.data(), sizeof slots_); }
+  FractionsWiper(const FractionsWiper&) = delete;
+  FractionsWiper& operator=(const FractionsWiper&) = delete;
+
+ private:
+  std::array<std::array<std::uint64_t, Draw::kMaxFractions>, N>& slots_;
+};
+
+}  // namespace
+
+PasswordDrawer::PasswordDrawer(std::u16string_view alphabet, std::uint64_t expected_characters)
+    : draw_(RangeOf(alphabet), ChunkFor(RangeOf(alphabet), expected_characters)),
+      chunk_(ChunkFor(RangeOf(alphabet), expected_characters)) {
+  const std::uint64_t range = draw_.range();
+  single_.reserve(range);
+  single_.push_back(alphabet.front());
+  single_.insert(single_.end(), alphabet.begin(), alphabet.end());
+  if (chunk_ == 1) {
+    return;
+  }
+  chunk_multiplier_ = draw_.Power(chunk_);
+  const auto r = static_cast<std::size_t>(range);
+  const auto size = static_cast<std::size_t>(chunk_multiplier_);
+  if (chunk_ == 2) {
+    pairs_.resize(size);
+    for (std::size_t first = 0; first < r; ++first) {
+      for (std::size_t second = 0; second < r; ++second) {
+        const std::array<char16_t, 2> characters{single_[first], single_[second]};
+        std::memcpy(&pairs_[first * r + second], characters.data(), sizeof(std::uint32_t));
+      }
+    }
+    return;
+  }
+  // Value p * r + d holds the characters of prefix p (its digits counted up like an odometer,
+  // so there is no division per entry), then that of digit d.
+  wide_.resize(size);
+  const auto last = static_cast<std::size_t>(chunk_ - 1);
+  std::array<std::size_t, 4> digits{};
+  std::array<char16_t, 4> characters{};
+  for (std::size_t prefix = 0; prefix < size / r; ++prefix) {
+    for (std::size_t i = 0; i < last; ++i) {
+      characters[i] = single_[digits[i]];
+    }
+    for (std::size_t d = 0; d < r; ++d) {
+      characters[last] = single_[d];
+      std::memcpy(&wide_[prefix * r + d], characters.data(), sizeof(std::uint64_t));
+    }
+    for (std::size_t i = last; i-- > 0;) {
+      if (++digits[i] < r) {
+        break;
+      }
+      digits[i] = 0;
+    }
+  }
+}
+
+std::size_t PasswordDrawer::WordsWithoutRejection(std::size_t length) const {
+  const auto batch = static_cast<std::size_t>(draw_.batch());
+  return 2 * (length / batch + (length % batch > 0 ? 1 : 0));
+}
+
+void PasswordDrawer::Draw(std::span<char16_t> out, RandomBlock& block) const {
+  if (block.capacity() % 2 != 0) {
+    throw std::invalid_argument("a password drawer takes words in pairs");
+  }
+  switch (chunk_) {
+    case 2:
+      return DrawWith<2>(out, block);
+    case 3:
+      return DrawWith<3>(out, block);
+    case 4:
+      return DrawWith<4>(out, block);
+    default:
+      return DrawWith<1>(out, block);
+  }
+}
+
+template <int G>
+void PasswordDrawer::DrawWith(std::span<char16_t> out, RandomBlock& block) const {
+  const auto batch = static_cast<std::size_t>(draw_.batch());
+  const std::size_t full_groups = out.size() / batch;
+  const std::size_t tail = out.size() % batch;
+  std::size_t groups_left = full_groups + (tail > 0 ? 1 : 0);
+  std::size_t done = 0;  // groups written
+  // The fractions of up to four accepted pairs, expanded four at a time.
+  std::array<Fractions, 4> slots;
+  const FractionsWiper<4> wiper(slots);
+  std::size_t filled = 0;
+  const auto write_one = [&](const Fractions& fractions) {
+    const std::size_t count = done < full_groups ? batch : tail;
+    WriteDigits<G>(fractions, count, out.data() + done * batch);
+    ++done;
+  };
+  while (groups_left > 0) {
+    // One pair per group still to come: rejected pairs are made up by the next take, so no
+    // word is ever taken and left unused.
+    const std::span<std::uint64_t> words = block.Take(2 * std::min(groups_left, kPairsPerTake));
+    for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
+      if (!draw_.Split(words[i], words[i + 1], slots[filled].data())) {
+        continue;
+      }
+      --groups_left;
+      if (++filled < 4) {
+        continue;
+      }
+      filled = 0;
+      if (done + 4 <= full_groups) {
+        WriteFour<G>(slots.data(), out.data() + done * batch);
+        done += 4;
+      } else {
+        for (const Fractions& fractions : slots) {
+          write_one(fractions);
+        }
+      }
+    }
+    for (std::size_t i = 0; i < filled; ++i) {
+      write_one(slots[i]);
+    }
+    filled = 0;
+  }
+  block.WipeTaken();
+}
+
+// Writes the batches of four accepted pairs side by side: each fraction's digits form a chain
+// of dependent multiplications, and four chains at once keep the multiplier busy.
+template <int G>
+void PasswordDrawer::WriteFour(const Fractions* fractions, char16_t* out) const {
+  const auto batch = static_cast<std::size_t>(draw_.batch());
+  const std::uint64_t range = draw_.range();
+  const std::uint64_t multiplier = chunk_multiplier_;
+  const char16_t* const single = single_.data();
+  const Entry<G>* table = nullptr;
+  if constexpr (G == 2) {
+    table = pairs_.data();
+  } else if constexpr (G > 2) {
+    table = wide_.data();
+  }
+  char16_t* p = out;
+  for (int j = 0; j < draw_.fractions(); ++j) {
+    const auto digits = static_cast<std::size_t>(draw_.fraction_digits(j));
+    const auto fj = static_cast<std::size_t>(j);
+    std::uint64_t a = fractions[0][fj], b = fractions[1][fj];
+    std::uint64_t c = fractions[2][fj], d = fractions[3][fj];
+    std::size_t k = 0;
+    if constexpr (G > 1) {
+      for (; k + G <= digits; k += G, p += G) {
+        Put<G>(p, table[Draw::NextDigits(a, multiplier)]);
+        Put<G>(p + batch, table[Draw::NextDigits(b, multiplier)]);
+        Put<G>(p + 2 * batch, table[Draw::NextDigits(c, multiplier)]);
+        Put<G>(p + 3 * batch, table[Draw::NextDigits(d, multiplier)]);
+      }
+    }
+    for (; k < digits; ++k, ++p) {
+      p[0] = single[Draw::NextDigits(a, range)];
+      p[batch] = single[Draw::NextDigits(b, range)];
+      p[2 * batch] = single[Draw::NextDigits(c, range)];
+      p[3 * batch] = single[Draw::NextDigits(d, range)];
+    }
+  }
+}
+
+// Writes the first `count` characters (count <= batch) of one accepted pair's batch.
+template <int G>
+void PasswordDrawer::WriteDigits(const Fractions& fractions, std::size_t count,
+                                 char16_t* out) const {
+  for (int j = 0; j < draw_.fractions() && count > 0; ++j) {
+    const std::size_t digits = std::min(count, static_cast<std::size_t>(draw_.fraction_digits(j)));
+    std::uint64_t rest = fractions[static_cast<std::size_t>(j)];
+    std::size_t k = 0;
+    if constexpr (G == 2) {
+      for (; k + G <= digits; k += G, out += G) {
+        Put<G>(out, pairs_[Draw::NextDigits(rest, chunk_multiplier_)]);
+      }
+    } else if constexpr (G > 2) {
+      for (; k + G <= digits; k += G, out += G) {
+        Put<G>(out, wide_[Draw::NextDigits(rest, chunk_multiplier_)]);
+      }
+    }
+    for (; k < digits; ++k, ++out) {
+      *out = single_[Draw::NextDigits(rest, draw_.range())];
+    }
+    count -= digits;
+  }
+}
+
+}  // namespace k3yz

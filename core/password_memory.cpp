@@ -1,0 +1,45 @@
+#include "core/password_memory.h"
+
+#include <algorithm>
+#include <string>
+
+namespace k3yz {
+
+PasswordMemoryError::PasswordMemoryError(std::int64_t length)
+    : std::runtime_error("Недостаточно памяти для пароля длиной " + std::to_string(length) +
+                         " символов."),
+      length_(length) {}
+
+PasswordMemoryError::PasswordMemoryError(std::int64_t length, std::uint64_t needed,
+                                         std::uint64_t available)
+    : std::runtime_error("Недостаточно памяти для пароля длиной " + std::to_string(length) +
+                         " символов: нужно " + std::to_string(needed >> 20) + " МиБ, доступно " +
+                         std::to_string(available >> 20) + " МиБ."),
+      length_(length),
+      needed_(needed),
+      available_(available) {}
+
+std::uint64_t PasswordCost(std::int64_t length, int kept_copies) {
+  if (length <= 0) {
+    return 0;
+  }
+  const auto copies = 1 + static_cast<std::uint64_t>(std::max(kept_copies, 0));
+  return copies * sizeof(char16_t) * static_cast<std::uint64_t>(length) + kRandomBlockBytes;
+}
+
+void CheckPasswordFits(std::u16string_view Alphabet, std::int32_t PassLength, MemoryGauge& memory,
+                       int kept_copies) {
+  if (PassLength <= 0 || Alphabet.empty()) {
+    return;
+  }
+  const std::uint64_t needed = PasswordCost(PassLength, kept_copies);
+  if (needed <= kAlwaysAffordable) {
+    return;
+  }
+  const std::uint64_t available = memory.AvailableBytes();
+  if (needed > available) {
+    throw PasswordMemoryError(PassLength, needed, available);
+  }
+}
+
+}  // namespace k3yz
