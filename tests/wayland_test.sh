@@ -4,7 +4,8 @@
 # that the client is the designed outer size (Wayland tells a client nothing of the compositor's
 # frame, and the compositor chooses the place), opens and dismisses the message window, generates
 # a password by keyboard (wtype, through the virtual-keyboard protocol), takes a screenshot (grim)
-# and closes the window as the compositor's close button does, expecting exit code 0.
+# and closes the window as the compositor's close button does, expecting exit code 0; then the
+# same program ended by SIGTERM, as at log off.
 # Usage: wayland_test.sh PROGRAM SCREENSHOT.png
 set -euo pipefail
 
@@ -151,11 +152,23 @@ read -r x y w h < <(jq -r '"\(.deco_rect.x) \(.deco_rect.y) \(.rect.width) \(.re
 grim -g "$x,$y ${w}x$h" "$screenshot"
 echo "ok: screenshot $screenshot"
 
+# Waits for the program to end by itself and checks its exit code.
+expect_exit_zero() {
+  local what=$1 status=0
+  ended() { ! kill -0 "$pid" 2>/dev/null; }
+  wait_for 10 ended || fail "$what: the program is still running"
+  wait "$pid" || status=$?
+  ((status == 0)) || fail "$what: exit code $status"
+  echo "ok: $what, exit code 0"
+}
+
 # Closed as by the frame's close button: the compositor asks the window to close.
 swaymsg "[pid=$pid] kill" >/dev/null
-ended() { ! kill -0 "$pid" 2>/dev/null; }
-wait_for 10 ended || fail "closed by the compositor: the program is still running"
-status=0
-wait "$pid" || status=$?
-((status == 0)) || fail "closed by the compositor: exit code $status"
-echo "ok: closed by the compositor, exit code 0"
+expect_exit_zero "closed by the compositor"
+
+# The session ends: SIGTERM, through the same end of the connection.
+QT_QPA_PLATFORM=wayland "$program" >"$work/program.log" 2>&1 &
+pid=$!
+wait_for 20 has_window "$caption" || fail "no window captioned \"$caption\" the second time"
+kill -TERM "$pid"
+expect_exit_zero "ended by SIGTERM"
