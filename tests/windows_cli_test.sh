@@ -17,6 +17,14 @@ fail() {
   failures=$((failures + 1))
 }
 
+# The separator of the user's locale, which wine takes from LC_ALL (the texts stay English: the
+# Windows build has no gettext). First: the host of a console below may still start up after its
+# program has ended, in the C locale, and wine's user locale is the last started program's.
+LOCPATH=$locales LC_ALL=ru_RU.UTF-8 "$cli" --report --sets 7 --speed 110000 >"$work/report"
+grep -q '^S = V × T / P: 9,504E15$' "$work/report" || fail "Russian separator: $(<"$work/report")"
+LC_ALL=C.UTF-8 "$cli" --report --sets 7 --speed 110000 >"$work/report"
+grep -q '^S = V × T / P: 9.504E15$' "$work/report" || fail "full stop: $(<"$work/report")"
+
 # To a console: script(1) gives wine a terminal, and wine a console for it. UTF-8 written to a
 # console whose code page is 437 would come out as box-drawing characters. A root without
 # pseudo-terminals (a chroot with no /dev/pts) cannot have one.
@@ -42,12 +50,5 @@ grep -q '0d' "$work/pipe" && fail "a carriage return in the pipe"
 # An argument in none of the ANSI code pages comes back whole in the message.
 "$cli" --密码 >/dev/null 2>"$work/err"
 grep -q "unknown option '--密码'" "$work/err" || fail "non-ANSI argument: $(<"$work/err")"
-
-# The separator of the user's locale, which wine takes from LC_ALL (the texts stay English: the
-# Windows build has no gettext).
-LOCPATH=$locales LC_ALL=ru_RU.UTF-8 "$cli" --report --sets 7 --speed 110000 >"$work/report"
-grep -q '^S = V × T / P: 9,504E15$' "$work/report" || fail "Russian separator: $(<"$work/report")"
-LC_ALL=C.UTF-8 "$cli" --report --sets 7 --speed 110000 >"$work/report"
-grep -q '^S = V × T / P: 9.504E15$' "$work/report" || fail "full stop: $(<"$work/report")"
 
 exit $((failures > 0))
