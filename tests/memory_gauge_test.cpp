@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "tests/address_space_limit.h"
 #include "tests/sanitizers.h"
 
 namespace k3yz {
@@ -27,6 +28,9 @@ TEST(SystemMemoryGauge, NoMoreThanThePhysicalMemory) {
 }
 
 TEST(SystemMemoryGaugeDeathTest, AnAddressSpaceLimitLowersIt) {
+  if (!testing::AddressSpaceLimitTakes()) {
+    GTEST_SKIP() << "an address-space limit does not take here (qemu-user ignores it)";
+  }
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(GaugeUnderACap(), ::testing::ExitedWithCode(0), "");
 }
