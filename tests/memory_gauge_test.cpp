@@ -4,7 +4,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "tests/sanitizers.h"
 
@@ -17,6 +21,41 @@ TEST(SystemMemoryGauge, NoMoreThanThePhysicalMemory) {
   const std::uint64_t available = SystemMemoryGauge().AvailableBytes();
   EXPECT_GT(available, 0u);
   EXPECT_LE(available, physical);
+}
+
+// MemAvailable of /proc/meminfo in bytes: the kernel's "kB" there are KiB.
+std::uint64_t MemAvailableBytes() {
+  std::ifstream meminfo("/proc/meminfo");
+  for (std::string line; std::getline(meminfo, line);) {
+    if (line.starts_with("MemAvailable:")) {
+      return std::stoull(line.substr(line.find_first_not_of(' ', 13))) * 1024;
+    }
+  }
+  return 0;
+}
+
+TEST(SystemMemoryGauge, IsMemAvailableInKibibytesWhereNothingLowersIt) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    GTEST_SKIP() << "an address-space limit lowers the gauge";
+  }
+  ASSERT_GT(MemAvailableBytes(), 0u);
+  // MemAvailable moves while others run: it is read just before and just after the gauge, and
+  // 1 % is allowed around them, well inside the 2.3 % that counting a kB as 1000 bytes loses.
+  // A burst of memory traffic between the readings makes one try fail; five in a row never do.
+  std::string tries;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const std::uint64_t before = MemAvailableBytes();
+    const std::uint64_t gauge = SystemMemoryGauge().AvailableBytes();
+    const std::uint64_t after = MemAvailableBytes();
+    const std::uint64_t low = std::min(before, after), high = std::max(before, after);
+    if (gauge >= low - low / 100 && gauge <= high + high / 100) {
+      return;
+    }
+    tries +=
+        "\n  " + std::to_string(before) + " " + std::to_string(gauge) + " " + std::to_string(after);
+  }
+  FAIL() << "the gauge is not MemAvailable (before, gauge, after):" << tries;
 }
 
 #ifndef K3YZ_UNDER_ASAN
