@@ -290,7 +290,8 @@ class WindowMonkeyTest : public ::testing::Test {
   }
   bool OneIn(std::size_t n) { return Below(n) == 0; }
 
-  // A text for a field: numbers mostly, short and within the cap, then the hostile ones.
+  // A text for a field: numbers mostly, short and within the cap, then the hostile ones ("ба"
+  // has the low bytes of "10").
   QString MakeText() {
     // clang-format off
     static constexpr const char16_t* kHostile[] = {
@@ -298,7 +299,7 @@ class WindowMonkeyTest : public ::testing::Test {
         u"$7FFFFFFF", u"$FFFFFFFF", u"0x80000000", u"0X1f", u"x10", u"$", u"0x", u"$G",
         u"+-1", u"--1", u"+", u"-", u" ", u"   12", u"12 ", u"\t5", u"1 2", u"1e3", u"1.5", u"1,5",
         u"0000000000000000000009", u"десять", u"１２", u"١٢", u"\U0001F600", u"\xD800", u"\xDC00x",
-        u"\x0001", u"\x007F", u"\uFEFF12", u"\uFFFE12", u"\u00A07", u"а..я",
+        u"\x0001", u"\x007F", u"\uFEFF12", u"\uFFFE12", u"\u00A07", u"а..я", u"ба",
         u"a\r", u"\r", u"\n", u"\x1B", u"\b\b", u"\t"};
     // clang-format on
     switch (Below(10)) {
