@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -34,10 +35,36 @@ std::uint64_t MemAvailableBytes() {
   return 0;
 }
 
+// Whether a cgroup v2 memory limit (a memory.max other than "max") applies to this process, on
+// the way from its cgroup up to the root: one may lower the gauge below MemAvailable.
+bool UnderACgroupMemoryLimit() {
+  const std::string root = "/sys/fs/cgroup";
+  std::ifstream cgroups("/proc/self/cgroup");
+  for (std::string line; std::getline(cgroups, line);) {
+    if (!line.starts_with("0::/")) {
+      continue;
+    }
+    for (std::filesystem::path group = root + line.substr(3);; group = group.parent_path()) {
+      std::ifstream limit(group / "memory.max");
+      std::string value;
+      if (limit >> value && value != "max") {
+        return true;
+      }
+      if (group.string().size() <= root.size()) {
+        break;
+      }
+    }
+  }
+  return false;
+}
+
 TEST(SystemMemoryGauge, IsMemAvailableInKibibytesWhereNothingLowersIt) {
   rlimit limit{};
   if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
     GTEST_SKIP() << "an address-space limit lowers the gauge";
+  }
+  if (UnderACgroupMemoryLimit()) {
+    GTEST_SKIP() << "a cgroup's memory limit may lower the gauge";
   }
   ASSERT_GT(MemAvailableBytes(), 0u);
   // MemAvailable moves while others run: it is read just before and just after the gauge, and
