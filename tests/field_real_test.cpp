@@ -137,8 +137,8 @@ TEST(FieldRealTest, DisplaysEveryEdgeCase) {
        u"12345.6789012346"},
       {"extended nearest to 23456.789012345549946", Nearest("23456.789012345549946"), u'.',
        u"23456.7890123455"},
-      // Below 1: the estimate is floored, so here it is one too low and the digits are
-      // rounded twice (to 19, then to 18), which carries into digit 16.
+      // Below 1 the estimate is floored: here it is one too low, so the digits are rounded to
+      // 19 and then to 18, and digit 16 comes out 5 (rounded once, it would be 4).
       {"extended nearest to 0.00010000000000000049946", Nearest("0.00010000000000000049946"), u'.',
        u"0.000100000000000001"},
       // N rounds up to 10^18: ten times 10^17, one decimal exponent more.
