@@ -5,11 +5,13 @@
 #include "cli/run.h"
 #include "cli/translation.h"
 #include "cli/wiped_output.h"
+#include "core/core_dumps.h"
 #include "core/decimal_separator.h"
 #include "core/memory_gauge.h"
 #include "core/random_source.h"
 
 int main(int argc, char* argv[]) {
+  k3yz::DisableCoreDumps();
   // The user's language for the program's own texts, and the locale's separator for the
   // report, as the window loads it before anything is shown.
   k3yz::LoadTranslations();
