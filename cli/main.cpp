@@ -1,25 +1,18 @@
-#include <iostream>
-#include <ostream>
+#include <cstdio>
 #include <span>
 
+#include "cli/file_channel.h"
 #include "cli/run.h"
-#include "cli/translation.h"
-#include "cli/wiped_output.h"
-#include "core/decimal_separator.h"
 #include "core/memory_gauge.h"
 #include "core/random_source.h"
 
+// No iostreams on the program's path, and the user's language and separator read only when a
+// text needs them: a run that prints one password starts about as fast as a C program.
 int main(int argc, char* argv[]) {
-  // The user's language for the program's own texts, and the locale's separator for the
-  // report, as the window loads it before anything is shown.
-  k3yz::LoadTranslations();
-  k3yz::LoadDecimalSeparator();
-  // Passwords go out through a buffer of the program's own, in large writes, and it is wiped
-  // when the run is over.
-  k3yz::WipedOutputBuffer output;
-  std::ostream out(&output);
+  k3yz::FileChannel out(stdout);
+  k3yz::FileChannel err(stderr);
   k3yz::SystemRandomSource source;
   k3yz::SystemMemoryGauge memory;
   return k3yz::RunCommandLine(std::span<const char* const>(argv, static_cast<std::size_t>(argc)),
-                              source, memory, out, std::cerr);
+                              source, memory, out, err);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -10,12 +11,15 @@
 #include "cli/help.h"
 #include "cli/look_alikes.h"
 #include "cli/options.h"
+#include "cli/password_writer.h"
 #include "cli/report.h"
 #include "cli/translation.h"
 #include "cli/utf8.h"
+#include "cli/wiped_output.h"
 #include "core/decimal_separator.h"
+#include "core/field_real.h"
 #include "core/generate_command.h"
-#include "core/password_drawing.h"
+#include "core/password_memory.h"
 #include "core/strength.h"
 
 namespace k3yz {
@@ -34,26 +38,13 @@ constexpr int kBadInput = 2;
 constexpr int kBoundNotMet = 3;
 
 // Whether everything written to `out` has gone out; says so on `err` when not.
-bool Flushed(std::ostream& out, std::ostream& err) {
-  out.flush();
-  if (!out) {
-    err << Tr("k3yz-cli: cannot write the output") << '\n';
+bool Flushed(WipedOutput& out, OutputChannel& err) {
+  if (!out.Flush()) {
+    err.Write(std::string(Tr("k3yz-cli: cannot write the output")) + '\n');
     return false;
   }
   return true;
 }
-
-// The working password is wiped however the run ends.
-class PasswordWiper {
- public:
-  explicit PasswordWiper(std::u16string& password) : password_(password) {}
-  ~PasswordWiper() { WipeText(password_); }
-  PasswordWiper(const PasswordWiper&) = delete;
-  PasswordWiper& operator=(const PasswordWiper&) = delete;
-
- private:
-  std::u16string& password_;
-};
 
 StrengthReport MakeReport(const WorkingValues& values, std::int64_t guesses) {
   StrengthReport report;
@@ -69,11 +60,17 @@ StrengthReport MakeReport(const WorkingValues& values, std::int64_t guesses) {
   return report;
 }
 
-// The press of the window, with the fields read once and `count` passwords drawn, each written
-// as soon as it is drawn. Bad input draws nothing: the window would still draw after a rejected
+// The separator of the user's numeric locale, read when a text needs it.
+char16_t UserSeparator() {
+  LoadDecimalSeparator();
+  return DecimalSeparator();
+}
+
+// The press of the window, with the fields read once and `count` passwords drawn and written
+// as they are drawn. Bad input draws nothing: the window would still draw after a rejected
 // speed or lifetime, which here would only cost time and memory.
-int Generate(const CliOptions& options, RandomSource& source, MemoryGauge& memory,
-             std::ostream& out, std::ostream& err) {
+int Generate(const CliOptions& options, RandomSource& source, MemoryGauge& memory, WipedOutput& out,
+             OutputChannel& err) {
   WorkingValues values;
   FormCreate(values.SetChosen, values.CharSets);
   for (int i = 1; i <= kSetCount; ++i) {
@@ -83,98 +80,115 @@ int Generate(const CliOptions& options, RandomSource& source, MemoryGauge& memor
   }
   CliWindow window(Utf8ToUtf16(options.length), Utf8ToUtf16(options.speed),
                    Utf8ToUtf16(options.lifetime), options.sets);
-  PasswordWiper wiper(values.Password);
 
   ResetPress(window, values);
   const PressMessages shown = ReadFieldsAndShowMessages(window, values);
   if (shown.any()) {
+    std::string lines;
     if (shown.input) {
-      err << Tr(kInputMessageText) << '\n';
+      lines += std::string(Tr(kInputMessageText)) + '\n';
     }
     if (shown.alphabet) {
-      err << Tr(kAlphabetMessageText) << '\n';
+      lines += std::string(Tr(kAlphabetMessageText)) + '\n';
     }
+    err.Write(lines);
     return kBadInput;
   }
   AssemblePressAlphabet(values);
   if (options.exclude_similar) {
     ExcludeLookAlikes(values.Alphabet);
   }
-  // The password is written out slice by slice: no copy of it is kept.
+  // The window's check, for the password and a block; the passwords themselves are written out
+  // as they are drawn, a slice at a time.
   CheckPasswordFits(values, memory, 0);
-  for (std::int64_t n = 0; n < options.count; ++n) {
-    DrawAndShowPassword(window, values, source);
-    if (options.json) {
-      out << (n == 0 ? "{\"passwords\":[\"" : ",\"");
-    }
-    WriteUtf8(out, values.Password, options.json);
-    out << (options.json ? "\"" : "\n");
-    WipeText(values.Password);
-    if (!out) {
-      break;
-    }
-  }
+  WritePasswords(values.Alphabet, values.PassLength, options.count,
+                 options.json ? PasswordLayout::kJsonStrings : PasswordLayout::kLines, source, out);
   const std::int64_t guesses = ShowProbabilityAndBound(window, values);
 
-  const StrengthReport report = MakeReport(values, guesses);
+  const bool judged = options.json || options.report || options.check;
+  const StrengthReport report = judged ? MakeReport(values, guesses) : StrengthReport{};
   if (options.json) {
     std::string text = "],\"report\":";
     AppendJsonReport(report, text);
-    out << text << "}\n";
+    out.Append(text + "}\n");
   } else if (options.report) {
-    out << '\n';
-    WriteTextReport(out, report, DecimalSeparator());
+    std::string text = "\n";
+    AppendTextReport(report, UserSeparator(), text);
+    out.Append(text);
   }
   if (!Flushed(out, err)) {
     return kFailed;
   }
   if (options.check && !report.verdict.meets) {
-    err << ShortfallLine(report.verdict, DecimalSeparator());
+    err.Write(ShortfallLine(report.verdict, UserSeparator()));
     return kBoundNotMet;
   }
   return kDone;
 }
 
-}  // namespace
-
-int RunCommandLine(std::span<const char* const> argv, RandomSource& source, MemoryGauge& memory,
-                   std::ostream& out, std::ostream& err) {
-  const ParsedCommandLine parsed = ParseCommandLine(argv);
-  if (parsed.error) {
-    err << *parsed.error << '\n' << Tr("Try 'k3yz-cli --help'.") << '\n';
-    return kBadInput;
-  }
+// Runs the command line's action; the caller reports what it throws.
+int Act(const ParsedCommandLine& parsed, RandomSource& source, MemoryGauge& memory,
+        WipedOutput& out, OutputChannel& err) {
   switch (parsed.action) {
     case CliAction::kHelp:
-      out << HelpText();
+      out.Append(HelpText());
       return Flushed(out, err) ? kDone : kFailed;
     case CliAction::kVersion:
-      out << VersionText();
+      out.Append(VersionText());
       return Flushed(out, err) ? kDone : kFailed;
     case CliAction::kRun:
       break;
   }
+  return Generate(parsed.options, source, memory, out, err);
+}
+
+std::string FailureLine(std::exception_ptr failure) {
   try {
-    return Generate(parsed.options, source, memory, out, err);
+    std::rethrow_exception(failure);
   } catch (const PasswordMemoryError& error) {
     const std::string length = std::to_string(error.length());
     if (error.needed() != 0) {
-      err << Format(
-          Tr("k3yz-cli: not enough memory for a password of %s characters: %s MiB "
-             "needed, %s MiB available"),
-          {length, std::to_string(error.needed() >> 20), std::to_string(error.available() >> 20)});
-    } else {
-      err << Format(Tr("k3yz-cli: not enough memory for a password of %s characters"), {length});
+      return Format(Tr("k3yz-cli: not enough memory for a password of %s characters: %s MiB "
+                       "needed, %s MiB available"),
+                    {length, std::to_string(error.needed() >> 20),
+                     std::to_string(error.available() >> 20)}) +
+             '\n';
     }
-    err << '\n';
+    return Format(Tr("k3yz-cli: not enough memory for a password of %s characters"), {length}) +
+           '\n';
   } catch (const RandomSourceError& error) {
-    err << error.what() << '\n';
+    return std::string(error.what()) + '\n';
   } catch (const std::bad_alloc&) {
-    err << Tr("k3yz-cli: out of memory") << '\n';
+    return std::string(Tr("k3yz-cli: out of memory")) + '\n';
   } catch (const std::exception& error) {
     // Nothing else is expected; it still ends as a failure with its message, not an abort.
-    err << "k3yz-cli: " << error.what() << '\n';
+    return std::string("k3yz-cli: ") + error.what() + '\n';
   }
+}
+
+}  // namespace
+
+int RunCommandLine(std::span<const char* const> argv, RandomSource& source, MemoryGauge& memory,
+                   OutputChannel& out, OutputChannel& err) {
+  const ParsedCommandLine parsed = ParseCommandLine(argv);
+  if (parsed.error) {
+    err.Write(*parsed.error + '\n' + Tr("Try 'k3yz-cli --help'.") + '\n');
+    return kBadInput;
+  }
+  std::exception_ptr failure;
+  {
+    // Not filled before use: its pages are touched only as far as the output goes.
+    const std::unique_ptr<char[]> block(new char[WipedOutput::kBlockBytes]);
+    WipedOutput wiped(out, {block.get(), WipedOutput::kBlockBytes});
+    try {
+      return Act(parsed, source, memory, wiped, err);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    // What was written whole before the failure goes out before its message.
+    wiped.Flush();
+  }
+  err.Write(FailureLine(failure));
   return kFailed;
 }
 

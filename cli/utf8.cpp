@@ -1,9 +1,8 @@
 #include "cli/utf8.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace k3yz {
 namespace {
@@ -17,7 +16,29 @@ bool IsLowSurrogate(char16_t unit) {
   return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-void AppendCodePoint(char32_t point, std::string& out) {
+// Bytes written one after the other at a place with room for them, the way std::string
+// appends, so that the same code encodes into a string and into a buffer.
+class ByteCursor {
+ public:
+  explicit ByteCursor(char* at) : at_(at) {}
+  ByteCursor& operator+=(char byte) {
+    *at_++ = byte;
+    return *this;
+  }
+  ByteCursor& operator+=(std::string_view bytes) {
+    for (const char byte : bytes) {
+      *at_++ = byte;
+    }
+    return *this;
+  }
+  char* at() const { return at_; }
+
+ private:
+  char* at_;
+};
+
+template <class Out>
+void AppendCodePoint(char32_t point, Out& out) {
   if (point < 0x80) {
     out += static_cast<char>(point);
   } else if (point < 0x800) {
@@ -51,41 +72,49 @@ void ForEachCodePoint(std::u16string_view text, Emit emit) {
   }
 }
 
-void AppendJsonCodePoint(char32_t point, std::string& out) {
+template <class Out>
+void AppendJsonCodePoint(char32_t point, Out& out) {
   static constexpr char kHex[] = "0123456789abcdef";
   switch (point) {
     case U'"':
-      out += "\\\"";
+      out += std::string_view("\\\"");
       return;
     case U'\\':
-      out += "\\\\";
+      out += std::string_view("\\\\");
       return;
     case U'\b':
-      out += "\\b";
+      out += std::string_view("\\b");
       return;
     case U'\f':
-      out += "\\f";
+      out += std::string_view("\\f");
       return;
     case U'\n':
-      out += "\\n";
+      out += std::string_view("\\n");
       return;
     case U'\r':
-      out += "\\r";
+      out += std::string_view("\\r");
       return;
     case U'\t':
-      out += "\\t";
+      out += std::string_view("\\t");
       return;
     default:
       break;
   }
   if (point < 0x20 || point == 0x2028 || point == 0x2029) {
-    out += "\\u";
+    out += std::string_view("\\u");
     for (int shift = 12; shift >= 0; shift -= 4) {
       out += kHex[(point >> shift) & 0xF];
     }
     return;
   }
   AppendCodePoint(point, out);
+}
+
+// Whether none of the four units at `units` is above U+007F.
+bool FourAscii(const char16_t* units) {
+  std::uint64_t four = 0;
+  std::memcpy(&four, units, sizeof four);
+  return (four & 0xFF80FF80FF80FF80u) == 0;
 }
 
 }  // namespace
@@ -153,30 +182,53 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   return out;
 }
 
-void WriteUtf8(std::ostream& out, std::u16string_view text, bool json_escaped) {
-  // A slice of 4096 units, plus the partner of a surrogate, gives at most 6 bytes a unit (the
-  // longest escape): reserved once, so the buffer never moves and leaves no copy behind.
-  constexpr std::size_t kSlice = 4096;
-  std::string buffer;
-  buffer.reserve((kSlice + 1) * 6);
-  for (std::size_t start = 0; start < text.size() && out;) {
-    std::size_t end = std::min(start + kSlice, text.size());
-    // A surrogate pair stays in one slice.
-    if (end < text.size() && IsHighSurrogate(text[end - 1]) && IsLowSurrogate(text[end])) {
-      ++end;
+bool HasNoSurrogates(std::u16string_view text) {
+  return std::none_of(text.begin(), text.end(),
+                      [](char16_t unit) { return IsHighSurrogate(unit) || IsLowSurrogate(unit); });
+}
+
+char* EncodeUtf8NoSurrogates(std::u16string_view text, char* out) {
+  const char16_t* in = text.data();
+  const char16_t* const end = in + text.size();
+  while (in != end) {
+    // Latin letters, digits and symbols are one byte each: eight at a time while they last.
+    while (end - in >= 8 && FourAscii(in) && FourAscii(in + 4)) {
+      for (int i = 0; i < 8; ++i) {
+        out[i] = static_cast<char>(in[i]);
+      }
+      in += 8;
+      out += 8;
     }
-    const std::u16string_view slice = text.substr(start, end - start);
-    buffer.clear();
-    if (json_escaped) {
-      AppendJsonEscaped(slice, buffer);
+    if (in == end) {
+      break;
+    }
+    const char16_t unit = *in++;
+    if (unit < 0x80) {
+      *out++ = static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      out[0] = static_cast<char>(0xC0 | (unit >> 6));
+      out[1] = static_cast<char>(0x80 | (unit & 0x3F));
+      out += 2;
     } else {
-      AppendUtf8(slice, buffer);
+      out[0] = static_cast<char>(0xE0 | (unit >> 12));
+      out[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+      out[2] = static_cast<char>(0x80 | (unit & 0x3F));
+      out += 3;
     }
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    start = end;
   }
-  buffer.resize(buffer.capacity());
-  explicit_bzero(buffer.data(), buffer.size());
+  return out;
+}
+
+char* EncodeJsonNoSurrogates(std::u16string_view text, char* out) {
+  ByteCursor cursor(out);
+  for (const char16_t unit : text) {
+    if (unit >= 0x20 && unit < 0x80 && unit != u'"' && unit != u'\\') {
+      cursor += static_cast<char>(unit);
+    } else {
+      AppendJsonCodePoint(char32_t{unit}, cursor);
+    }
+  }
+  return cursor.at();
 }
 
 }  // namespace k3yz
