@@ -1,6 +1,7 @@
 #include "cli/utf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -110,11 +111,22 @@ void AppendJsonCodePoint(char32_t point, Out& out) {
   AppendCodePoint(point, out);
 }
 
-// Whether none of the four units at `units` is above U+007F.
-bool FourAscii(const char16_t* units) {
+// The units at `units`, four of them, and whether each is below U+0080.
+std::uint64_t FourUnits(const char16_t* units) {
   std::uint64_t four = 0;
   std::memcpy(&four, units, sizeof four);
+  return four;
+}
+bool Ascii(std::uint64_t four) {
   return (four & 0xFF80FF80FF80FF80u) == 0;
+}
+
+// The low bytes of four units below U+0100, the first lowest, in 32 bits (four units as a
+// little-endian machine loads them).
+std::uint32_t LowBytes(std::uint64_t four) {
+  // Each unit's byte next to its left neighbour's, then the two halves together.
+  const std::uint64_t pairs = four | (four >> 8);
+  return static_cast<std::uint32_t>((pairs & 0xFFFF) | ((pairs >> 16) & 0xFFFF0000));
 }
 
 }  // namespace
@@ -192,9 +204,17 @@ char* EncodeUtf8NoSurrogates(std::u16string_view text, char* out) {
   const char16_t* const end = in + text.size();
   while (in != end) {
     // Latin letters, digits and symbols are one byte each: eight at a time while they last.
-    while (end - in >= 8 && FourAscii(in) && FourAscii(in + 4)) {
-      for (int i = 0; i < 8; ++i) {
-        out[i] = static_cast<char>(in[i]);
+    while (end - in >= 8) {
+      const std::uint64_t first = FourUnits(in);
+      const std::uint64_t second = FourUnits(in + 4);
+      if (!Ascii(first | second)) {
+        break;
+      }
+      if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t bytes = LowBytes(first) | std::uint64_t{LowBytes(second)} << 32;
+        std::memcpy(out, &bytes, sizeof bytes);
+      } else {
+        std::copy_n(in, 8, out);
       }
       in += 8;
       out += 8;
