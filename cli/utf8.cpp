@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace k3yz {
 namespace {
 
@@ -203,7 +207,21 @@ char* EncodeUtf8NoSurrogates(std::u16string_view text, char* out) {
   const char16_t* in = text.data();
   const char16_t* const end = in + text.size();
   while (in != end) {
-    // Latin letters, digits and symbols are one byte each: eight at a time while they last.
+    // Latin letters, digits and symbols are one byte each: sixteen or eight at a time while
+    // they last.
+#ifdef __SSE2__
+    while (end - in >= 16) {
+      const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+      const __m128i above = _mm_and_si128(_mm_or_si128(first, second), _mm_set1_epi16(-0x80));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) {
+        break;
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(first, second));
+      in += 16;
+      out += 16;
+    }
+#endif
     while (end - in >= 8) {
       const std::uint64_t first = FourUnits(in);
       const std::uint64_t second = FourUnits(in + 4);
