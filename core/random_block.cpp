@@ -38,6 +38,7 @@ std::span<std::uint64_t> RandomBlock::Take(std::size_t wanted) {
     end_ = count;
   }
   const std::size_t count = std::min(wanted, end_ - next_);
+  expected_ -= std::min<std::uint64_t>(expected_, count);
   taken_ = next_;
   next_ += count;
   return storage_.subspan(taken_, count);

@@ -36,9 +36,10 @@ class RandomBlock {
   void WipeTaken();
 
   // For a kWhole block whose caller knows how many words it is still going to take (rejections
-  // aside): from now on a refill reads no more than `words`, or than the words asked for when
-  // they are more, so that the last refills read no words that will not be used. An even count
-  // keeps pairs of words whole. Until it is told, a refill reads the whole storage.
+  // aside): `words` from now on, each Take counting against them. A refill then reads no more
+  // than are still expected, or than the words asked for when they are more, so that the last
+  // refills read no words that will not be used. An even count keeps pairs of words whole. Until
+  // it is told, a refill reads the whole storage.
   void ExpectToTake(std::uint64_t words) { expected_ = words; }
 
   // Fresh words read and not yet handed out.
