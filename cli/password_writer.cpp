@@ -148,11 +148,13 @@ class Run {
     }
   }
 
-  // One password at a time, a long one in slices of whole batches (so that it comes out as if
-  // drawn whole), each slice written as soon as it is drawn.
+  // One password at a time: drawn whole when it fits in the scratch, else in slices of whole
+  // batches (so that it comes out as if drawn whole), each written as soon as it is drawn.
   void WriteOneByOne(WipedOutput& out) {
     const auto batch = static_cast<std::size_t>(drawer_.batch());
-    const std::size_t slice = std::max<std::size_t>(scratch_.size() / batch, 1) * batch;
+    const std::size_t slice = length_ <= scratch_.size()
+                                  ? static_cast<std::size_t>(length_)
+                                  : std::max<std::size_t>(scratch_.size() / batch, 1) * batch;
     for (std::uint64_t n = 0; n < count_ && !out.failed(); ++n) {
       for (std::uint64_t left = length_; left > 0 && !out.failed();) {
         const std::size_t piece = left <= slice ? static_cast<std::size_t>(left) : slice;

@@ -19,8 +19,9 @@ enum class PasswordLayout { kLines, kJsonStrings };
 // PasswordDrawer, one block of random words shared by all passwords (read kRandomBlockBytes at a
 // time, and no more than the passwords left are expected to take), one scratch buffer of drawn
 // characters. Short passwords are drawn a round at a time into the scratch, each with its line
-// end, and encoded in one pass; a password longer than the scratch goes out slice by slice, so
-// that none is held whole. The scratch, as far as it was written, and the words are wiped.
+// end, and encoded in one pass; a password longer than the scratch (kPasswordScratchUnits) goes
+// out slice by slice, so that none is held whole. The scratch, as far as it was written, and the
+// words are wiped.
 //
 // A length of 0 or less, or an empty alphabet, writes empty passwords and asks the source
 // nothing. Drawing stops once the output has failed (out.failed()). A failing source throws

@@ -125,10 +125,12 @@ TEST(WritePasswords, SharesTheBlockAndTakesEveryWordOnceInOrder) {
       {"a..Z0..9 over two blocks", Sets({6, 7}), 10, 5000, false},
       {"all eight sets, rounds of 81", Sets({1, 2, 3, 4, 5, 6, 7, 8}), 100, 700, false},
       {"one to a round", Sets({7}), 8191, 3, false},
-      {"the shortest in slices", Sets({7}), 8192, 3, false},
+      {"whole in the scratch, without rounds", Sets({7}), 8192, 3, false},
+      {"the shortest in slices", Sets({7}), 8193, 3, false},
       {"several slices and a rest", Sets({7}), 3 * 8177 + 5, 2, false},
       {"over two blocks in slices", Sets({2}), 200000, 2, false},
       {"JSON, short", Sets({8, 7}), 12, 50, true},
+      {"JSON, whole in the scratch", Sets({8}), 8192, 2, true},
       {"JSON, in slices", Sets({8}), 20000, 2, true},
       {"one character", u"x", 300, 2, false},
   };
