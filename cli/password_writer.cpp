@@ -130,21 +130,27 @@ class Run {
     const std::size_t per_round = scratch_.size() / units;
     for (std::uint64_t left = count_; left > 0 && !out.failed();) {
       const auto round = static_cast<std::size_t>(std::min<std::uint64_t>(per_round, left));
+      block_.ExpectToTake(SaturatingProduct(words_each_, left));
+      const std::span<char16_t> passwords = scratch_.Span(0, round * units);
       std::size_t drawn = 0;
       try {
-        for (; drawn < round; ++drawn) {
-          block_.ExpectToTake(SaturatingProduct(words_each_, left - drawn));
-          const std::span<char16_t> password = scratch_.Span(drawn * units, units);
-          drawer_.Draw(password.first(length), block_);
-          password[length] = u'\n';
-        }
+        drawer_.DrawEach(passwords, length, units, block_, drawn);
       } catch (const RandomSourceError&) {
         // The passwords drawn whole go out; the one half drawn does not.
+        EndLines(passwords.first(drawn * units), units);
         Put(scratch_.View(drawn * units), false, out);
         throw;
       }
+      EndLines(passwords, units);
       Put(scratch_.View(round * units), false, out);
       left -= round;
+    }
+  }
+
+  // The line end after each password of `units` units, its last.
+  static void EndLines(std::span<char16_t> passwords, std::size_t units) {
+    for (std::size_t end = units - 1; end < passwords.size(); end += units) {
+      passwords[end] = u'\n';
     }
   }
 

@@ -18,8 +18,9 @@ enum class PasswordLayout { kLines, kJsonStrings };
 // the one before. What depends only on the alphabet and the length is done once: one
 // PasswordDrawer, one block of random words shared by all passwords (read kRandomBlockBytes at a
 // time, and no more than the passwords left are expected to take), one scratch buffer of drawn
-// characters. Short passwords are drawn a round at a time into the scratch, each with its line
-// end, and encoded in one pass; a password longer than the scratch (kPasswordScratchUnits) goes
+// characters. Short passwords are drawn a round at a time into the scratch, each followed by its
+// line end (those of one pair of words four side by side, PasswordDrawer::DrawEach), and the
+// round is encoded in one pass; a password longer than the scratch (kPasswordScratchUnits) goes
 // out slice by slice, so that none is held whole. The scratch, as far as it was written, and the
 // words are wiped.
 //

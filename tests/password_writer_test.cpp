@@ -205,6 +205,22 @@ TEST(WritePasswords, EmptyPasswordsAskNothing) {
 
 TEST(WritePasswords, AFailingSourceStopsItAfterTheWholePasswordsOrTheSlicesDrawn) {
   {
+    SCOPED_TRACE("passwords of one pair, drawn four at a time: those drawn whole are written");
+    const Expected expected = OneByOne(Sets({7}), 10, 5000, false);
+    StringChannel channel;
+    RecordingSource source;
+    source.fail_at_request = 2;
+    {
+      std::vector<char> block(WipedOutput::kBlockBytes);
+      WipedOutput out(channel, block);
+      EXPECT_THROW(WritePasswords(Sets({7}), 10, 5000, PasswordLayout::kLines, source, out),
+                   RandomSourceError);
+    }
+    const std::size_t whole = 4096 - Rejected(Sets({7}), source.handed);
+    ASSERT_NE(whole % 744, 0u) << "the failure does not fall inside a round of 744";
+    EXPECT_EQ(channel.text, expected.text.substr(0, whole * 11));
+  }
+  {
     SCOPED_TRACE("short passwords: the one cut short is not written");
     // 111 digits take three pairs; the second block cannot be read.
     const Expected expected = OneByOne(Sets({7}), 111, 2000, false);
