@@ -135,6 +135,11 @@ report() {  # report TITLE RANGE LENGTH KIND(many|long)
   printf '  R = %.1f MB/s (getrandom, 64 KiB calls), bound R*8/log2(%s) = %.1f M chars/s\n' \
     "$(awk -v r="$raw" 'BEGIN { print r / 1e6 }')" "$range" \
     "$(awk -v b="$bound" 'BEGIN { print b / 1e6 }')"
+  if [[ $kind == many ]]; then
+    # Every password a batch of its own, as the window draws one: a pair of 64-bit words each.
+    printf '  one pair of words a password (16 bytes): R/16 = %.2f M passwords/s\n' \
+      "$(awk -v r="$raw" 'BEGIN { print r / 16 / 1e6 }')"
+  fi
   printf '  %-22s %14s %14s %10s %16s\n' tool passwords/s "chars/s" "of bound" "k3yz-cli / it"
   local tool
   for tool in "${tools[@]}"; do
