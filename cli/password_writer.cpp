@@ -95,13 +95,13 @@ class Run {
         count_(count),
         json_(json),
         drawer_(alphabet, SaturatingProduct(count, length)),
-        words_each_(drawer_.WordsWithoutRejection(length)),
+        words_each_(drawer_.WordsWithoutRejection(static_cast<std::size_t>(length))),
         // Even (a password takes pairs), at most a block: read in one system call each.
         storage_(static_cast<std::size_t>(
             std::min<std::uint64_t>(kBlockWords, SaturatingProduct(words_each_, count)))),
         block_(source, storage_, RandomBlock::Refill::kWhole),
         scratch_(static_cast<std::size_t>(std::min<std::uint64_t>(
-            kPasswordScratchUnits, SaturatingProduct(count, RoundUnits())))) {}
+            kPasswordScratchUnits, SaturatingProduct(count, UnitsEach())))) {}
 
   void Write(WipedOutput& out) {
     if (!json_ && length_ + 1 <= kPasswordScratchUnits) {
@@ -112,20 +112,21 @@ class Run {
   }
 
  private:
-  // Units a short password takes in a round: its characters and its line end.
-  std::uint64_t RoundUnits() const { return json_ ? length_ : length_ + 1; }
+  // Units a password takes in the scratch: its characters, and its line end in lines.
+  std::uint64_t UnitsEach() const { return json_ ? length_ : length_ + 1; }
 
   // Words the draw is expected to take from here on: `characters` more of this password and
   // `passwords` passwords after it.
   void Expect(std::uint64_t characters, std::uint64_t passwords) {
-    block_.ExpectToTake(SaturatingSum(drawer_.WordsWithoutRejection(characters),
-                                      SaturatingProduct(words_each_, passwords)));
+    block_.ExpectToTake(
+        SaturatingSum(drawer_.WordsWithoutRejection(static_cast<std::size_t>(characters)),
+                      SaturatingProduct(words_each_, passwords)));
   }
 
   // Short passwords, each with its line end, as many a round as the scratch holds; the round
   // is encoded in one pass.
   void WriteRounds(WipedOutput& out) {
-    const std::size_t units = static_cast<std::size_t>(RoundUnits());
+    const std::size_t units = static_cast<std::size_t>(UnitsEach());
     const auto length = static_cast<std::size_t>(length_);
     const std::size_t per_round = scratch_.size() / units;
     for (std::uint64_t left = count_; left > 0 && !out.failed();) {
