@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/cgroup_memory.h"
+
 namespace k3yz {
 namespace {
 
@@ -64,7 +66,7 @@ std::uint64_t AddressSpaceLeft() {
 }  // namespace
 
 std::uint64_t SystemMemoryGauge::AvailableBytes() {
-  return std::min(MemAvailable(), AddressSpaceLeft());
+  return std::min({MemAvailable(), AddressSpaceLeft(), CgroupMemoryLeft()});
 }
 
 }  // namespace k3yz

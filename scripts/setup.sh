@@ -3,11 +3,11 @@
 # Usage: scripts/setup.sh [window] [test] [bench] [fuzz] [package]
 set -euo pipefail
 
-build=(cmake g++ ninja-build gettext qt6-base-dev libfontconfig-dev qt6-translations-l10n
-       fonts-dejavu-core fonts-liberation2)
+build=(cmake g++ ninja-build gettext qt6-base-dev libxcb1-dev libfontconfig-dev
+       qt6-translations-l10n fonts-dejavu-core fonts-liberation2)
 declare -A extra=(
   [window]=""
-  [test]="libgtest-dev libgmock-dev locales man-db xvfb xauth openbox x11-utils xdotool imagemagick desktop-file-utils appstream dbus-x11 at-spi2-core python3-pyatspi"
+  [test]="libgtest-dev libgmock-dev locales man-db xvfb xauth openbox x11-utils xdotool imagemagick desktop-file-utils appstream dbus-x11 at-spi2-core python3-pyatspi xclip python3-xlib"
   [bench]="libbenchmark-dev pwgen openssl python3"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file"

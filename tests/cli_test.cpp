@@ -600,9 +600,9 @@ TEST(RunCommandLine, FailuresThatAreNotBadInputExitWithOne) {
     EXPECT_EQ(outcome.out, "") << "nothing of the password cut short";
     testing::SeededSource seeded(7);
     for (const std::string& line : lines) {
-      std::u16string password;
+      SecretText password;
       DrawPassword(AlphabetOf({7}), 111, password, seeded);
-      ASSERT_EQ(line, Utf8Bmp(password));
+      ASSERT_EQ(line, Utf8Bmp(password.view()));
     }
   }
   for (const char* locale : Locales()) {

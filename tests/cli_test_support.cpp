@@ -85,7 +85,9 @@ std::vector<std::u16string> WindowPasswords(std::u16string_view alphabet, std::i
   SeededSource source(kSeed);
   std::vector<std::u16string> passwords(static_cast<std::size_t>(count));
   for (std::u16string& password : passwords) {
-    DrawPassword(alphabet, length, password, source);
+    SecretText drawn;
+    DrawPassword(alphabet, length, drawn, source);
+    password = drawn.view();
   }
   return passwords;
 }

@@ -40,6 +40,7 @@ class RecordingWindow : public CommandWindow {
     effects.push_back(std::string("set ") + Name(field) + " " + Utf8Bmp(text));
     texts[field] = std::u16string(text);
   }
+  std::uint64_t PasswordBytesPerCharacter() override { return kept; }
   bool BoxTicked(int index) override {
     effects.push_back("box " + std::to_string(index));
     return ticked[static_cast<std::size_t>(index)];
@@ -55,6 +56,7 @@ class RecordingWindow : public CommandWindow {
   std::map<Field, std::u16string> texts;
   bool ticked[kSetCount + 1] = {};
   std::vector<std::string> effects;
+  std::uint64_t kept = sizeof(char16_t);  // what a window field's copy takes
 };
 
 struct Press {
@@ -241,26 +243,30 @@ TEST_F(GenerateCommandTest, FailingRandomSourceLeavesTheCommandAfterItsEarlierSt
   EXPECT_EQ(values_.Alphabet, u"1234567890");
 }
 
+// The cost counts what the window says it keeps of each character besides the core's copy.
 TEST_F(GenerateCommandTest, LengthBeyondAvailableMemoryIsRefusedBeforeDrawing) {
-  Prepare({.length = u"10000000"});
-  LargestWordSource largest;
-  CountingSource source(largest);
-  FixedGauge gauge(PasswordCost(10000000) - 1);
-  try {
-    GenerateCommand(window_, values_, source, gauge);
-    FAIL() << "no error";
-  } catch (const PasswordMemoryError& error) {
-    EXPECT_THAT(error.what(), ::testing::HasSubstr("10000000"));
-    EXPECT_THAT(error.what(), ::testing::HasSubstr("Недостаточно памяти"));
-  }
-  EXPECT_EQ(source.calls, 0);
-  EXPECT_EQ(values_.Password, u"");
-  EXPECT_EQ(window_.texts[Field::Edit2], u"");
-  EXPECT_EQ(window_.effects.back(), "box 7");
+  for (const std::uint64_t kept : {std::uint64_t{0}, std::uint64_t{2}, std::uint64_t{8}}) {
+    Prepare({.length = u"10000000"});
+    window_.kept = kept;
+    LargestWordSource largest;
+    CountingSource source(largest);
+    FixedGauge gauge(PasswordCost(10000000, kept) - 1);
+    try {
+      GenerateCommand(window_, values_, source, gauge);
+      ADD_FAILURE() << "no error, window keeping " << kept;
+    } catch (const PasswordMemoryError& error) {
+      EXPECT_THAT(error.what(), ::testing::HasSubstr("10000000"));
+      EXPECT_THAT(error.what(), ::testing::HasSubstr("Недостаточно памяти"));
+    }
+    EXPECT_EQ(source.calls, 0);
+    EXPECT_EQ(values_.Password, u"");
+    EXPECT_EQ(window_.texts[Field::Edit2], u"");
+    EXPECT_EQ(window_.effects.back(), "box 7");
 
-  FixedGauge enough(PasswordCost(10000000));
-  GenerateCommand(window_, values_, source, enough);
-  EXPECT_EQ(window_.texts[Field::Edit2].size(), 10000000u);
+    FixedGauge enough(PasswordCost(10000000, kept));
+    GenerateCommand(window_, values_, source, enough);
+    EXPECT_EQ(window_.texts[Field::Edit2].size(), 10000000u) << "window keeping " << kept;
+  }
 }
 
 TEST_F(GenerateCommandTest, ShortPasswordsAreDrawnWithoutAskingTheGauge) {
@@ -324,7 +330,7 @@ TEST_F(GenerateCommandTest, TheBoundStepReturnsTheProductItDividedExactly) {
   EXPECT_EQ(window_.texts[Field::Edit6], u"4.61168601842739E25");
 }
 
-TEST_F(GenerateCommandTest, TheFitCheckCountsOnlyTheCopiesTheCallerKeeps) {
+TEST_F(GenerateCommandTest, TheFitCheckCountsOnlyWhatTheCallerKeeps) {
   values_.PassLength = 100000000;
   values_.Alphabet = u"0123456789";
   // Without the field's copy the password and one block fit where the window's press would not.
@@ -332,7 +338,7 @@ TEST_F(GenerateCommandTest, TheFitCheckCountsOnlyTheCopiesTheCallerKeeps) {
   EXPECT_EQ(alone, 2 * std::uint64_t{100000000} + 65536);
   FixedGauge just_enough(alone);
   EXPECT_NO_THROW(CheckPasswordFits(values_, just_enough, 0));
-  EXPECT_THROW(CheckPasswordFits(values_, just_enough, 1), PasswordMemoryError);
+  EXPECT_THROW(CheckPasswordFits(values_, just_enough, sizeof(char16_t)), PasswordMemoryError);
   FixedGauge one_short(alone - 1);
   try {
     CheckPasswordFits(values_, one_short, 0);

@@ -46,13 +46,13 @@ constexpr std::uint64_t kMaxWord = std::numeric_limits<std::uint64_t>::max();
 TEST(DrawPassword, NothingForLengthZeroOrNegativeOrEmptyAlphabet) {
   for (const std::int32_t length : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
     ReplaySource source({});
-    std::u16string password;
+    SecretText password;
     DrawPassword(u"1234567890", length, password, source);
     EXPECT_EQ(password, u"");
     EXPECT_EQ(source.calls, 0u) << "length " << length;
   }
   ReplaySource source({});
-  std::u16string password;
+  SecretText password;
   DrawPassword(u"", 10, password, source);
   EXPECT_EQ(password, u"");
   EXPECT_EQ(source.calls, 0u);
@@ -64,7 +64,7 @@ TEST(DrawPassword, ZeroLandsOnTheFirstPositionAndRejectedPairsAreSkipped) {
   const auto batch = static_cast<std::size_t>(TwoWordDraw<std::uint64_t>(11).batch());
   const auto length = static_cast<std::int32_t>(batch + 3);  // two batches, the second cut
   ReplaySource source({0, 0, 0, 1, kMaxWord, kMaxWord});
-  std::u16string password;
+  SecretText password;
   DrawPassword(u"1234567890", length, password, source);
   EXPECT_EQ(password, std::u16string(batch, u'1') + u"000");
   EXPECT_EQ(source.taken, 6u) << "one rejected pair plus one pair per batch, no word wasted";
@@ -86,7 +86,7 @@ TEST(DrawPassword, BatchesFollowThePairsInOrder) {
   }
   expected.resize(expected.size() - 3);
   ReplaySource source(words);
-  std::u16string password;
+  SecretText password;
   DrawPassword(u"1234567890", static_cast<std::int32_t>(expected.size()), password, source);
   EXPECT_EQ(password, expected);
   EXPECT_EQ(source.taken, words.size());
@@ -94,7 +94,7 @@ TEST(DrawPassword, BatchesFollowThePairsInOrder) {
 
 TEST(DrawPassword, OneCharacterTakesOnePair) {
   ReplaySource source({kMaxWord, kMaxWord});
-  std::u16string password;
+  SecretText password;
   DrawPassword(CharSetContent(8), 1, password, source);
   EXPECT_EQ(password, u"{");
   EXPECT_EQ(source.taken, 2u);
@@ -110,21 +110,21 @@ TEST(WipeText, EmptiesAndGivesTheBufferBack) {
 
 TEST(DrawPassword, AppendsToThePassword) {
   ReplaySource source({0, 1});
-  std::u16string password = u"ab";
+  SecretText password(u"ab");
   DrawPassword(u"xyz", 3, password, source);
   EXPECT_EQ(password, u"abxxx");
 }
 
 TEST(DrawPassword, FailingSourceLeavesThePasswordAsItWas) {
   FailingSource source;
-  std::u16string password = u"kept";
+  SecretText password(u"kept");
   EXPECT_THROW(DrawPassword(u"1234567890", 100, password, source), RandomSourceError);
   EXPECT_EQ(password, u"kept");
 }
 
 TEST(DrawPassword, SourceFailingHalfwayLeavesNothingHalfDrawn) {
   ReplaySource source(std::vector<std::uint64_t>(100, kMaxWord));  // far fewer than 10^5 needs
-  std::u16string password;
+  SecretText password;
   EXPECT_THROW(DrawPassword(u"1234567890", 100000, password, source), RandomSourceError);
   EXPECT_EQ(password, u"");
 }
@@ -132,11 +132,11 @@ TEST(DrawPassword, SourceFailingHalfwayLeavesNothingHalfDrawn) {
 TEST(DrawPassword, LongPasswordsReadInBlocksOfAtMost64KiB) {
   SystemRandomSource system;
   CountingSource source(system);
-  std::u16string password;
+  SecretText password;
   DrawPassword(CharSetContent(8), 1000000, password, source);
   EXPECT_EQ(password.size(), 1000000u);
   EXPECT_EQ(source.largest, 64u * 1024u);
-  EXPECT_EQ(password.find_first_not_of(CharSetContent(8)), std::u16string::npos);
+  EXPECT_EQ(password.view().find_first_not_of(CharSetContent(8)), std::u16string::npos);
 }
 
 TEST(DrawPassword, EveryCharacterComesFromTheAlphabet) {
@@ -149,13 +149,13 @@ TEST(DrawPassword, EveryCharacterComesFromTheAlphabet) {
   }
   std::u16string alphabet;
   AssembleAlphabet(chosen, sets, alphabet);
-  std::u16string password;
+  SecretText password;
   DrawPassword(alphabet, 200000, password, source);
   ASSERT_EQ(password.size(), 200000u);
-  EXPECT_EQ(password.find_first_not_of(alphabet), std::u16string::npos);
+  EXPECT_EQ(password.view().find_first_not_of(alphabet), std::u16string::npos);
   // 273 characters, the rarest with probability 1/274: each shows up in 200000 draws.
   std::map<char16_t, int> seen;
-  for (const char16_t c : password) {
+  for (const char16_t c : password.view()) {
     ++seen[c];
   }
   EXPECT_EQ(seen.size(), 273u - 64u - 52u + 0u);  // distinct characters: sets 3 and 6 repeat
@@ -165,10 +165,10 @@ TEST(DrawPassword, EveryCharacterComesFromTheAlphabet) {
 TEST(DrawPassword, RealSourceFollowsTheRuleChiSquare) {
   SystemRandomSource source;
   constexpr int kDraws = 2000000;
-  std::u16string password;
+  SecretText password;
   DrawPassword(u"1234567890", kDraws, password, source);
   std::array<double, 10> observed{};
-  for (const char16_t c : password) {
+  for (const char16_t c : password.view()) {
     observed[static_cast<std::size_t>(c - u'0')] += 1;
   }
   double chi_square = 0;
@@ -189,7 +189,7 @@ TEST(DrawPassword, RealSourceFollowsTheRuleChiSquare) {
   const rlimit cap{1u << 30, 1u << 30};
   setrlimit(RLIMIT_AS, &cap);
   ReplaySource source({});
-  std::u16string password = u"kept";
+  SecretText password(u"kept");
   try {
     DrawPassword(u"1234567890", std::numeric_limits<std::int32_t>::max(), password, source);
   } catch (const PasswordMemoryError& error) {

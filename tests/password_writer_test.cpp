@@ -64,12 +64,12 @@ Expected OneByOne(std::u16string_view alphabet, std::int32_t length, int count, 
   RecordingSource source;
   Expected expected;
   for (int n = 0; n < count; ++n) {
-    std::u16string password;
+    SecretText password;
     DrawPassword(alphabet, length, password, source);
     if (json) {
-      expected.text += (n == 0 ? "{\"passwords\":[\"" : ",\"") + JsonOf(password) + "\"";
+      expected.text += (n == 0 ? "{\"passwords\":[\"" : ",\"") + JsonOf(password.view()) + "\"";
     } else {
-      expected.text += Utf8Bmp(password) + "\n";
+      expected.text += Utf8Bmp(password.view()) + "\n";
     }
   }
   expected.words = source.handed;

@@ -168,7 +168,7 @@ class WindowMonkeyTest : public ::testing::Test {
     EXPECT_EQ(error != nullptr, e.refused);
     refusals_ += error != nullptr ? 1 : 0;
     EXPECT_EQ(gauge_.asked, refusals_);
-    const QString& password = Form1->Edit2->text();
+    const QStringView password = Form1->Edit2->text();
     if (error != nullptr) {
       EXPECT_TRUE(QString::fromUtf8(error->what()).contains(QString::number(length)))
           << error->what();

@@ -2,6 +2,7 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include "core/core_dumps.h"
 #include "core/decimal_separator.h"
 #include "ui/Unit1.h"
 #include "ui/program_icon.xpm"
@@ -16,6 +17,8 @@
 // never resizes itself out of them. Qt's -qwindowgeometry does not move it: Qt applies that only
 // to windows without a place of their own.
 int main(int argc, char* argv[]) {
+  // First of all: no password may ever reach a core file.
+  k3yz::DisableCoreDumps();
   // Before the window exists, so that no number is ever shown without it.
   k3yz::LoadDecimalSeparator();
   // Ties the window to its menu entry and icon (Wayland's app id, X11's desktop-file hint).
