@@ -1,11 +1,13 @@
 #include "cli/run.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <memory>
 #include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/cli_window.h"
 #include "cli/help.h"
@@ -20,6 +22,7 @@
 #include "core/field_real.h"
 #include "core/generate_command.h"
 #include "core/password_memory.h"
+#include "core/secret_pages.h"
 #include "core/strength.h"
 
 namespace k3yz {
@@ -60,6 +63,20 @@ StrengthReport MakeReport(const WorkingValues& values, std::int64_t guesses) {
   return report;
 }
 
+// Bytes of output gathered for one write: the texts and the report fit in one, and a run's
+// passwords too unless they are many or long (its pages are locked and faulted in up front).
+constexpr std::size_t kTextBlockBytes = 4096;
+std::size_t OutputBlockBytes(std::int32_t length, std::int64_t count) {
+  // At most three bytes a character, and a line end or JSON's quotes and comma; the report goes
+  // out in a few writes if it must.
+  constexpr std::size_t kReport = 1024;
+  const auto each = 3 * static_cast<std::uint64_t>(std::max(length, 0)) + 3;
+  const auto passwords = static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0));
+  const std::uint64_t most = (WipedOutput::kBlockBytes - kReport) / each;
+  return passwords >= most ? WipedOutput::kBlockBytes
+                           : kReport + static_cast<std::size_t>(passwords * each);
+}
+
 // The separator of the user's numeric locale, read when a text needs it.
 char16_t UserSeparator() {
   LoadDecimalSeparator();
@@ -69,8 +86,8 @@ char16_t UserSeparator() {
 // The press of the window, with the fields read once and `count` passwords drawn and written
 // as they are drawn. Bad input draws nothing: the window would still draw after a rejected
 // speed or lifetime, which here would only cost time and memory.
-int Generate(const CliOptions& options, RandomSource& source, MemoryGauge& memory, WipedOutput& out,
-             OutputChannel& err) {
+int Generate(const CliOptions& options, RandomSource& source, MemoryGauge& memory,
+             OutputChannel& out_channel, OutputChannel& err) {
   WorkingValues values;
   FormCreate(values.SetChosen, values.CharSets);
   for (int i = 1; i <= kSetCount; ++i) {
@@ -101,8 +118,22 @@ int Generate(const CliOptions& options, RandomSource& source, MemoryGauge& memor
   // The window's check, for the password and a block; the passwords themselves are written out
   // as they are drawn, a slice at a time.
   CheckPasswordFits(values, memory, 0);
-  WritePasswords(values.Alphabet, values.PassLength, options.count,
-                 options.json ? PasswordLayout::kJsonStrings : PasswordLayout::kLines, source, out);
+  const PasswordWriter writer(values.Alphabet, values.PassLength, options.count,
+                              options.json ? PasswordLayout::kJsonStrings : PasswordLayout::kLines);
+  // The run's secrets in one mapping of pages of their own: the random words, the scratch and
+  // the output block, which takes the rest of the pages. Should the draw fail, `out` goes first
+  // and the passwords drawn whole go out before the failure's message.
+  const std::size_t words_bytes = writer.words() * sizeof(std::uint64_t);
+  const std::size_t scratch_bytes = writer.scratch_units() * sizeof(char16_t);
+  const SecretPages secrets(words_bytes + scratch_bytes +
+                            OutputBlockBytes(values.PassLength, options.count));
+  const std::span<std::byte> pages(static_cast<std::byte*>(secrets.data()), secrets.size());
+  const PasswordRoom room{
+      {reinterpret_cast<std::uint64_t*>(pages.data()), writer.words()},
+      {reinterpret_cast<char16_t*>(pages.data() + words_bytes), writer.scratch_units()}};
+  const std::span<std::byte> block = pages.subspan(words_bytes + scratch_bytes);
+  WipedOutput out(out_channel, {reinterpret_cast<char*>(block.data()), block.size()});
+  writer.Write(source, room, out);
   const std::int64_t guesses = ShowProbabilityAndBound(window, values);
 
   const bool judged = options.json || options.report || options.check;
@@ -126,16 +157,22 @@ int Generate(const CliOptions& options, RandomSource& source, MemoryGauge& memor
   return kDone;
 }
 
+// The help or the version.
+int WriteText(std::string_view text, OutputChannel& out_channel, OutputChannel& err) {
+  std::vector<char> block(kTextBlockBytes);
+  WipedOutput out(out_channel, block);
+  out.Append(text);
+  return Flushed(out, err) ? kDone : kFailed;
+}
+
 // Runs the command line's action; the caller reports what it throws.
 int Act(const ParsedCommandLine& parsed, RandomSource& source, MemoryGauge& memory,
-        WipedOutput& out, OutputChannel& err) {
+        OutputChannel& out, OutputChannel& err) {
   switch (parsed.action) {
     case CliAction::kHelp:
-      out.Append(HelpText());
-      return Flushed(out, err) ? kDone : kFailed;
+      return WriteText(HelpText(), out, err);
     case CliAction::kVersion:
-      out.Append(VersionText());
-      return Flushed(out, err) ? kDone : kFailed;
+      return WriteText(VersionText(), out, err);
     case CliAction::kRun:
       break;
   }
@@ -175,21 +212,13 @@ int RunCommandLine(std::span<const char* const> argv, RandomSource& source, Memo
     err.Write(*parsed.error + '\n' + Tr("Try 'k3yz-cli --help'.") + '\n');
     return kBadInput;
   }
-  std::exception_ptr failure;
-  {
-    // Not filled before use: its pages are touched only as far as the output goes.
-    const std::unique_ptr<char[]> block(new char[WipedOutput::kBlockBytes]);
-    WipedOutput wiped(out, {block.get(), WipedOutput::kBlockBytes});
-    try {
-      return Act(parsed, source, memory, wiped, err);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    // What was written whole before the failure goes out before its message.
-    wiped.Flush();
+  try {
+    return Act(parsed, source, memory, out, err);
+  } catch (...) {
+    // The output of the run went first: the passwords drawn whole before the failure are out.
+    err.Write(FailureLine(std::current_exception()));
+    return kFailed;
   }
-  err.Write(FailureLine(failure));
-  return kFailed;
 }
 
 }  // namespace k3yz

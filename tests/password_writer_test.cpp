@@ -53,6 +53,15 @@ std::u16string Sets(std::initializer_list<int> indices) {
   return alphabet;
 }
 
+// The writer's run in room of the test's own, as much as it asks for.
+void WritePasswords(std::u16string_view alphabet, std::int32_t length, std::int64_t count,
+                    PasswordLayout layout, RandomSource& source, WipedOutput& out) {
+  const PasswordWriter writer(alphabet, length, count, layout);
+  std::vector<std::uint64_t> words(writer.words());
+  std::vector<char16_t> scratch(writer.scratch_units());
+  writer.Write(source, {words, scratch}, out);
+}
+
 // What the writer is to print: each password as DrawPassword draws it from the words after
 // those of the one before, and the words those draws take.
 struct Expected {
@@ -118,7 +127,7 @@ struct Case {
 // Short passwords in rounds, long ones in slices (8192 characters to a round with line ends;
 // slices of 8177 digits, 221 batches of 37), across the 8192 words of the random block; text
 // and JSON. Every word the passwords are drawn from is read once, in order, none left unused.
-TEST(WritePasswords, SharesTheBlockAndTakesEveryWordOnceInOrder) {
+TEST(PasswordWriter, SharesTheBlockAndTakesEveryWordOnceInOrder) {
   const Case cases[] = {
       {"a few digits", Sets({7}), 10, 3, false},
       {"digits over two blocks", Sets({7}), 10, 5000, false},
@@ -149,7 +158,7 @@ TEST(WritePasswords, SharesTheBlockAndTakesEveryWordOnceInOrder) {
   EXPECT_GT(rejected, 0u) << "no rejected pair in any case: pick another seed";
 }
 
-TEST(WritePasswords, AFewShortPasswordsReadTheirWordsInOneCall) {
+TEST(PasswordWriter, AFewShortPasswordsReadTheirWordsInOneCall) {
   Written written;
   Write(Sets({7}), 10, 3, false, WipedOutput::kBlockBytes, written);
   EXPECT_EQ(written.source.requests, (std::vector<std::size_t>{6}));
@@ -163,7 +172,7 @@ TEST(WritePasswords, AFewShortPasswordsReadTheirWordsInOneCall) {
 
 // Output blocks far smaller than a password: passwords, and characters of two bytes, cut at
 // every kind of place.
-TEST(WritePasswords, PasswordsCrossOutputBlocksWhole) {
+TEST(PasswordWriter, PasswordsCrossOutputBlocksWhole) {
   const Case cases[] = {
       {"Cyrillic and digits", Sets({3, 7}), 10, 40, false},
       {"Cyrillic in slices", Sets({1}), 9000, 2, false},
@@ -182,7 +191,7 @@ TEST(WritePasswords, PasswordsCrossOutputBlocksWhole) {
   }
 }
 
-TEST(WritePasswords, EmptyPasswordsAskNothing) {
+TEST(PasswordWriter, EmptyPasswordsAskNothing) {
   const struct {
     std::u16string alphabet;
     std::int32_t length;
@@ -203,7 +212,7 @@ TEST(WritePasswords, EmptyPasswordsAskNothing) {
   }
 }
 
-TEST(WritePasswords, AFailingSourceStopsItAfterTheWholePasswordsOrTheSlicesDrawn) {
+TEST(PasswordWriter, AFailingSourceStopsItAfterTheWholePasswordsOrTheSlicesDrawn) {
   {
     SCOPED_TRACE("passwords of one pair, drawn four at a time: those drawn whole are written");
     const Expected expected = OneByOne(Sets({7}), 10, 5000, false);
@@ -254,7 +263,7 @@ TEST(WritePasswords, AFailingSourceStopsItAfterTheWholePasswordsOrTheSlicesDrawn
   }
 }
 
-TEST(WritePasswords, StopsDrawingOnceTheOutputFails) {
+TEST(PasswordWriter, StopsDrawingOnceTheOutputFails) {
   StringChannel channel;
   channel.fail = true;
   RecordingSource source;
@@ -269,14 +278,29 @@ TEST(WritePasswords, StopsDrawingOnceTheOutputFails) {
   EXPECT_LT(taken, 20000u) << "drawn on after the first block could not be written";
 }
 
-TEST(WritePasswords, RefusesAnAlphabetWithSurrogates) {
-  RecordingSource source;
-  StringChannel channel;
-  std::vector<char> block(64);
-  WipedOutput out(channel, block);
-  EXPECT_THROW(WritePasswords(u"a\U0001F600", 10, 1, PasswordLayout::kLines, source, out),
+TEST(PasswordWriter, AsksForTheRoomItUsesAndRefusesSurrogates) {
+  const struct {
+    std::u16string alphabet;
+    std::int32_t length;
+    std::int64_t count;
+    PasswordLayout layout;
+    std::size_t words;
+    std::size_t scratch;
+  } cases[] = {
+      {Sets({7}), 10, 1, PasswordLayout::kLines, 2, 11},
+      {Sets({7}), 10, 3, PasswordLayout::kJsonStrings, 6, 30},
+      {Sets({7}), 10, 1000000, PasswordLayout::kLines, 8192, 8192},
+      {Sets({7}), 200000, 1, PasswordLayout::kLines, 8192, 8192},
+      {Sets({7}), 0, 5, PasswordLayout::kLines, 0, 0},
+      {u"", 10, 5, PasswordLayout::kLines, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const PasswordWriter writer(c.alphabet, c.length, c.count, c.layout);
+    EXPECT_EQ(writer.words(), c.words) << c.length << " " << c.count;
+    EXPECT_EQ(writer.scratch_units(), c.scratch) << c.length << " " << c.count;
+  }
+  EXPECT_THROW(PasswordWriter(u"a\U0001F600", 10, 1, PasswordLayout::kLines),
                std::invalid_argument);
-  EXPECT_TRUE(source.requests.empty());
 }
 
 }  // namespace
