@@ -1,8 +1,6 @@
-#include <cstdio>
-#include <span>
-
-#include "cli/file_channel.h"
+#include "cli/program_arguments.h"
 #include "cli/run.h"
+#include "cli/standard_streams.h"
 #include "core/core_dumps.h"
 #include "core/memory_gauge.h"
 #include "core/random_source.h"
@@ -11,10 +9,9 @@
 // text needs them: a run that prints one password starts about as fast as a C program.
 int main(int argc, char* argv[]) {
   k3yz::DisableCoreDumps();
-  k3yz::FileChannel out(stdout);
-  k3yz::FileChannel err(stderr);
+  k3yz::StandardStreams streams;
   k3yz::SystemRandomSource source;
   k3yz::SystemMemoryGauge memory;
-  return k3yz::RunCommandLine(std::span<const char* const>(argv, static_cast<std::size_t>(argc)),
-                              source, memory, out, err);
+  const k3yz::ProgramArguments arguments(argc, argv);
+  return k3yz::RunCommandLine(arguments.view(), source, memory, streams.out(), streams.err());
 }

@@ -1,9 +1,9 @@
 #include "cli/wiped_output.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <stdexcept>
+
+#include "core/secure_wipe.h"
 
 namespace k3yz {
 
@@ -45,7 +45,7 @@ bool WipedOutput::Flush() {
     if (!failed_ && !channel_.Write(std::string_view(block_.data(), used_))) {
       failed_ = true;
     }
-    explicit_bzero(block_.data(), used_);
+    SecureWipe(block_.data(), used_);
     used_ = 0;
   }
   return !failed_;
