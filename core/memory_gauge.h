@@ -13,7 +13,9 @@ class MemoryGauge {
 
 // The kernel's estimate of memory available without swapping (MemAvailable), lowered to what
 // an address-space limit (RLIMIT_AS) and the cgroup's memory limit (CgroupMemoryLeft) still leave.
-// Unknown counts as unlimited: the draw's own allocation failure is then the last word.
+// On Windows the least of the physical memory available, the commit the process may still make
+// and its address space left (GlobalMemoryStatusEx). Unknown counts as unlimited: the draw's own
+// allocation failure is then the last word.
 class SystemMemoryGauge final : public MemoryGauge {
  public:
   std::uint64_t AvailableBytes() override;

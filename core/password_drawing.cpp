@@ -1,7 +1,5 @@
 #include "core/password_drawing.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <array>
 #include <new>
@@ -10,6 +8,7 @@
 
 #include "core/password_drawer.h"
 #include "core/random_block.h"
+#include "core/secure_wipe.h"
 
 namespace k3yz {
 namespace {
@@ -18,7 +17,7 @@ constexpr std::size_t kBlockWords = kRandomBlockBytes / sizeof(std::uint64_t);
 
 template <class Range>
 void Wipe(Range& items) {
-  explicit_bzero(std::data(items), std::size(items) * sizeof(*std::data(items)));
+  SecureWipe(std::data(items), std::size(items) * sizeof(*std::data(items)));
 }
 
 // Room on the stack for the words of a short password.

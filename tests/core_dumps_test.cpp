@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "tests/emulation.h"
+
 namespace k3yz {
 namespace {
 
@@ -24,7 +26,7 @@ namespace {
 }
 
 TEST(DisableCoreDumpsDeathTest, NonDumpableWithACoreLimitOfZero) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GTEST_FLAG_SET(death_test_style, testing::DeathTestStyle());
   EXPECT_EXIT(DumpsDisabled(), ::testing::ExitedWithCode(0), "");
 }
 

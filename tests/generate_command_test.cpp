@@ -12,6 +12,7 @@
 #include "core/password_drawing.h"
 #include "core/password_memory.h"
 #include "tests/fixed_gauge.h"
+#include "tests/long_double_bits.h"
 #include "tests/random_doubles.h"
 #include "tests/utf8_bmp.h"
 
@@ -359,12 +360,43 @@ TEST_F(GenerateCommandTest, TheReadingSaysWhichMessagesItShowed) {
   }
 }
 
-TEST_F(GenerateCommandTest, TheBoundStepReturnsTheProductItDividedExactly) {
-  values_.GuessSpeed = -2147483647 - 1;
-  values_.PassLifetime = -2147483647 - 1;
-  EXPECT_EQ(ShowProbabilityAndBound(window_, values_), std::int64_t{1} << 62);
-  EXPECT_EQ(values_.GuessBound, ExtendedReal::FromInt64(std::int64_t{1} << 62) / GuessProbability);
-  EXPECT_EQ(window_.texts[Field::Edit6], u"4.61168601842739E25");
+// GuessBound bit for bit: V x T divided by GuessProbability, which lies just below 10^-7, is
+// often one unit above V x T x 10^7 in the last bit, and now and then in the 15th digit too.
+struct BoundRow {
+  std::int32_t speed, lifetime;
+  ExtendedReal bound;
+  const char16_t* text;
+};
+constexpr BoundRow kBounds[] = {
+    {11, 8640, {false, 0x4026, 0xDD48412000000000}, u"950400000000"},
+    {-2147483647 - 1, -2147483647 - 1, {false, 0x4054, 0x9896800000000000}, u"4.61168601842739E25"},
+    // The rows below differ from V x T x 10^7: in the last bit,
+    {2147483647, 2147483647, {false, 0x4054, 0x98967FFD9DA60003}, u"4.61168601413242E25"},
+    {-348000939, 1104157934, {true, 0x4050, 0xCB6B5072E96D1950}, u"-3.842479978363E24"},
+    // and in the text (V x T x 10^7 shows 2.2927367281224E25 and 2.26112467677626E25).
+    {2124118833, 1079382515, {false, 0x4053, 0x97B87890F71A141B}, u"2.29273672812241E25"},
+    {-1573851485, -1436682367, {false, 0x4053, 0x95A0F125B48307F1}, u"2.26112467677627E25"},
+};
+
+TEST_F(GenerateCommandTest, TheBoundStepDividesTheExactProductByTheProbability) {
+  for (const BoundRow& row : kBounds) {
+    SCOPED_TRACE(std::to_string(row.speed) + " x " + std::to_string(row.lifetime));
+    values_.GuessSpeed = row.speed;
+    values_.PassLifetime = row.lifetime;
+    EXPECT_EQ(ShowProbabilityAndBound(window_, values_), std::int64_t{row.speed} * row.lifetime);
+    EXPECT_EQ(Bits(values_.GuessBound), Bits(row.bound));
+    EXPECT_EQ(window_.texts[Field::Edit6], row.text);
+  }
+}
+
+// The rows' bits are the hardware's quotient where long double is the same format.
+TEST(GuessBoundRows, AreTheLongDoubleQuotients) {
+  if (!kHardwareExtended)
+    GTEST_SKIP() << "long double is not the x87 extended format";
+  for (const BoundRow& row : kBounds) {
+    const auto product = static_cast<long double>(std::int64_t{row.speed} * row.lifetime);
+    EXPECT_EQ(Bits(FromLongDouble(product / ToLongDouble(GuessProbability))), Bits(row.bound));
+  }
 }
 
 TEST_F(GenerateCommandTest, TheFitCheckCountsOnlyWhatTheCallerKeeps) {

@@ -1,7 +1,9 @@
 #include "core/password_drawing.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <cstdlib>
 
@@ -13,6 +15,9 @@
 
 #include "core/char_sets.h"
 #include "core/two_word_draw.h"
+#ifndef _WIN32
+#include "tests/address_space_limit.h"
+#endif
 #include "tests/random_doubles.h"
 #include "tests/sanitizers.h"
 
@@ -182,6 +187,8 @@ TEST(DrawPassword, RealSourceFollowsTheRuleChiSquare) {
   EXPECT_LT(chi_square, 60.7);
 }
 
+// An address-space limit is POSIX's.
+#ifndef _WIN32
 #ifndef K3YZ_UNDER_ASAN
 // Run in a child: with the address space capped at 1 GiB, 2^31 - 1 characters (4 GiB) cannot be
 // had. Exits 0 when the error names the length and nothing was drawn or asked of the source.
@@ -204,10 +211,14 @@ TEST(DrawPasswordDeathTest, TooLongToAllocateIsAnErrorNamingTheLength) {
 #ifdef K3YZ_UNDER_ASAN
   GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any address-space cap";
 #else
+  if (!testing::AddressSpaceLimitTakes()) {
+    GTEST_SKIP() << "an address-space limit does not take here (qemu-user ignores it)";
+  }
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(DrawTooLongUnderACap(), ::testing::ExitedWithCode(0), "");
 #endif
 }
+#endif
 
 }  // namespace
 }  // namespace k3yz

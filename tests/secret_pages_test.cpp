@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "tests/emulation.h"
 #include "tests/memory_map.h"
 #include "tests/sanitizers.h"
 
@@ -42,6 +43,9 @@ TEST(SecretPages, WholePagesZeroedLockedAndLeftOutOfDumps) {
     EXPECT_TRUE(pages.locked()) << bytes;
     const auto mapping = MappingAt(pages.data());
     ASSERT_TRUE(mapping.has_value());
+    if (!testing::VmFlagsShown()) {
+      continue;  // qemu-user: no VmFlags to read
+    }
     EXPECT_TRUE(mapping->Has("dd")) << "not left out of core dumps, " << bytes << " bytes";
 #ifndef K3YZ_UNDER_ASAN  // whose mlock does nothing and says it worked
     EXPECT_TRUE(mapping->Has("lo")) << "not locked, " << bytes << " bytes";
@@ -93,6 +97,9 @@ TEST(SecretPages, ReleasedPagesComeBackWipedOrGoBack) {
 // two-page secret is locked, three pages more are not (though the process, as root, could lock
 // them), and are still left out of dumps and usable; once the first goes, there is room again,
 // for its pages kept for reuse or, as they give way, for a secret of another size.
+// Set before the child starts: whether its pages' flags can be read (not under qemu-user).
+bool vm_flags_shown = true;
+
 [[noreturn]] void BeyondTheLockLimit() {
   const rlimit limit{2 * kPage, 2 * kPage};
   if (setrlimit(RLIMIT_MEMLOCK, &limit) != 0) {
@@ -102,7 +109,8 @@ TEST(SecretPages, ReleasedPagesComeBackWipedOrGoBack) {
   const SecretPages beyond(3 * kPage);
   std::memset(beyond.data(), 'x', beyond.size());
   const auto mapping = MappingAt(beyond.data());
-  const bool beyond_ok = !beyond.locked() && mapping && mapping->Has("dd") && !mapping->Has("lo") &&
+  const bool flags_ok = !vm_flags_shown || (mapping && mapping->Has("dd") && !mapping->Has("lo"));
+  const bool beyond_ok = !beyond.locked() && flags_ok &&
                          static_cast<const char*>(beyond.data())[beyond.size() - 1] == 'x';
   const bool first_locked = first->locked();
   first.reset();
@@ -114,7 +122,8 @@ TEST(SecretPages, ReleasedPagesComeBackWipedOrGoBack) {
 }
 
 TEST(SecretPagesDeathTest, BeyondTheLockLimitUnlockedButStillOutOfDumps) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  vm_flags_shown = testing::VmFlagsShown();
+  GTEST_FLAG_SET(death_test_style, testing::DeathTestStyle());
   EXPECT_EXIT(BeyondTheLockLimit(), ::testing::ExitedWithCode(0), "");
 }
 

@@ -7,7 +7,10 @@
 #include <string>
 #include <utility>
 
+#ifdef __linux__
+#include "tests/emulation.h"
 #include "tests/memory_map.h"
+#endif
 #include "tests/sanitizers.h"
 
 namespace k3yz {
@@ -30,16 +33,21 @@ TEST(SecretText, OfLengthIsAllZeroAndWritable) {
 }
 
 // One character lives in the secret's own pages, not in the object as a short string would.
+// Linux's /proc shows the pages' flags.
+#ifdef __linux__
 TEST(SecretText, EvenOneCharacterLivesInPagesLeftOutOfDumps) {
   const SecretText text(u"x");
   const auto mapping = testing::MappingAt(text.data());
   ASSERT_TRUE(mapping.has_value());
-  EXPECT_TRUE(mapping->Has("dd"));
+  if (testing::VmFlagsShown()) {  // not under qemu-user
+    EXPECT_TRUE(mapping->Has("dd"));
 #ifndef K3YZ_UNDER_ASAN  // whose mlock does nothing and says it worked
-  EXPECT_EQ(mapping->Has("lo"), text.locked());
+    EXPECT_EQ(mapping->Has("lo"), text.locked());
 #endif
+  }
   EXPECT_NE(static_cast<const void*>(text.data()), static_cast<const void*>(&text));
 }
+#endif
 
 TEST(SecretText, MovedFromAndClearedAreEmpty) {
   SecretText text(u"abc");

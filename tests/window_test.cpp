@@ -803,6 +803,21 @@ TEST_F(WindowTest, ThePasswordFieldLooksLikeAReadOnlyEdit) {
             theirs.convertToFormat(QImage::Format_RGB32));
 }
 
+// The design has no default button: ours looks like a stock button that is not the default,
+// and unlike one that is (the style draws it with another frame).
+TEST_F(WindowTest, TheButtonLooksLikeAStockButtonThatIsNotTheDefault) {
+  ASSERT_NE(QApplication::focusWidget(), Form1->Button1);
+  QPushButton stock(Form1->Button1->text(), Form1->Client());
+  stock.setFont(Form1->Button1->font());
+  stock.setGeometry(Form1->Button1->geometry());
+  const auto picture = [](QWidget* button) {
+    return button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  EXPECT_EQ(picture(Form1->Button1), picture(&stock));
+  stock.setDefault(true);
+  EXPECT_NE(picture(Form1->Button1), picture(&stock));
+}
+
 TEST_F(WindowTest, PastedMegabyteTextsAreReadAndRejected) {
   const QString nines(1'000'000, u'9');
   const QString zeros_then_eight = QString(999'999, u'0') + u'8';

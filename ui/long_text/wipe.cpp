@@ -1,19 +1,19 @@
 #include "ui/long_text/wipe.h"
 
-#include <string.h>
+#include "core/secure_wipe.h"
 
 namespace k3yz {
 
 void WipeIfSole(QString& text) {
   if (text.isDetached() && !text.isEmpty()) {
-    explicit_bzero(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
+    SecureWipe(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
   }
   text = QString();
 }
 
 void WipeIfSole(QByteArray& bytes) {
   if (bytes.isDetached() && !bytes.isEmpty()) {
-    explicit_bzero(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    SecureWipe(bytes.data(), static_cast<std::size_t>(bytes.size()));
   }
   bytes = QByteArray();
 }
