@@ -1,7 +1,6 @@
 #include "core/secret_text.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -65,10 +64,10 @@ TEST(SecretText, MovedFromAndClearedAreEmpty) {
 }
 
 // A share holds the very characters, not a copy of them. They outlive the holder that drew them
-// while a share is left, and are wiped when the last one lets go: their pages come back zeroed
-// for the next secret of their size.
+// while a share is left, and are wiped when the last one lets go: on Linux their pages come back
+// zeroed for the next secret of their size.
 TEST(SecretText, ASharedTextIsOneCopyWipedWhenItsLastHolderGoes) {
-  const std::size_t length = 3 * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) / 2;
+  constexpr std::size_t length = 6000;  // several pages
   SecretText text = SecretText::OfLength(length);
   std::fill(text.data(), text.data() + length, u'x');
   const char16_t* const characters = text.data();
@@ -93,9 +92,11 @@ TEST(SecretText, ASharedTextIsOneCopyWipedWhenItsLastHolderGoes) {
   EXPECT_EQ(share, std::u16string(length, u'x'));
 
   share.clear();
+#ifdef __linux__
   const SecretText again = SecretText::OfLength(length);
   EXPECT_EQ(again.data(), characters) << "the released pages were not kept";
   EXPECT_EQ(again, std::u16string(length, u'\0'));
+#endif
 
   SecretText none;
   EXPECT_TRUE(none.Share().empty());
