@@ -39,13 +39,13 @@ probe=$(dirname "$0")/x_server_secrets_probe.py
 caption='qu1x k3yz'
 title=$(basename "$program")  # the application title: "k3yz"
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+# shellcheck source=tests/x_server_lib.sh
+source "$(dirname "$0")/x_server_lib.sh"
+trap end_work EXIT
 
 echo "leak:libdbus-1.so" >"$work/lsan.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 
-# shellcheck source=tests/x_server_lib.sh
-source "$(dirname "$0")/x_server_lib.sh"
 
 under_asan=false
 ldd "$program" | grep -q libasan && under_asan=true
