@@ -86,7 +86,10 @@ constexpr std::string_view kDrawText =
     "(N the number of positions in the alphabet), with k = 0 taken as 1, and the character at "
     "position k; so the alphabet's first position comes up twice as often as each of the "
     "others, and a character that stands in two chosen sets twice as often too. The random "
-    "words come from the kernel's getrandom(2); when it fails, no password is printed.";
+    "words come from the kernel's getrandom(2), read in blocks shared by the passwords. When it "
+    "fails, the program ends with status 1: the passwords drawn whole before are printed, the "
+    "one being drawn is not; a password of more than 8192 characters is written as it is drawn, "
+    "a slice at a time, and of it the slices already written stay, without a line end.";
 
 constexpr std::string_view kOutputText =
     "By default only the passwords are printed, one a line. --report adds the strength report "
