@@ -94,8 +94,9 @@ constexpr std::string_view kDrawText =
 constexpr std::string_view kOutputText =
     "By default only the passwords are printed, one a line. --report adds the strength report "
     "after an empty line; --json prints the passwords and the report as one line of JSON; "
-    "--check makes the exit status say whether the password meets S. A length that does not fit "
-    "in the memory the system has left is refused before anything is drawn.";
+    "--check makes the exit status say whether the password meets S. Passwords are written as "
+    "they are drawn, a long one a slice at a time, so the memory the program needs does not grow "
+    "with the length or the count.";
 
 constexpr std::string_view kReportText =
     "The report gives L, V and T as read; P and S as the window shows them, with the decimal "

@@ -115,9 +115,6 @@ int Generate(const CliOptions& options, RandomSource& source, MemoryGauge& memor
   if (options.exclude_similar) {
     ExcludeLookAlikes(values.Alphabet);
   }
-  // The window's check, for the password and a block; the passwords themselves are written out
-  // as they are drawn, a slice at a time.
-  CheckPasswordFits(values, memory, 0);
   const PasswordWriter writer(values.Alphabet, values.PassLength, options.count,
                               options.json ? PasswordLayout::kJsonStrings : PasswordLayout::kLines);
   // The run's secrets in one mapping of pages of their own: the random words, the scratch and
@@ -125,8 +122,12 @@ int Generate(const CliOptions& options, RandomSource& source, MemoryGauge& memor
   // and the passwords drawn whole go out before the failure's message.
   const std::size_t words_bytes = writer.words() * sizeof(std::uint64_t);
   const std::size_t scratch_bytes = writer.scratch_units() * sizeof(char16_t);
-  const SecretPages secrets(words_bytes + scratch_bytes +
-                            OutputBlockBytes(values.PassLength, options.count));
+  const std::size_t secrets_bytes =
+      words_bytes + scratch_bytes + OutputBlockBytes(values.PassLength, options.count);
+  // The window's check, for what the command line keeps: the passwords go out as they are drawn,
+  // a slice at a time, so that is this mapping alone, whatever the length.
+  CheckMemoryFits(values.PassLength, secrets_bytes, memory);
+  const SecretPages secrets(secrets_bytes);
   const std::span<std::byte> pages(static_cast<std::byte*>(secrets.data()), secrets.size());
   const PasswordRoom room{
       {reinterpret_cast<std::uint64_t*>(pages.data()), writer.words()},

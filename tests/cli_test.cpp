@@ -607,31 +607,19 @@ TEST(RunCommandLine, FailuresThatAreNotBadInputExitWithOne) {
       ASSERT_EQ(line, Utf8Bmp(password.view()));
     }
   }
-  for (const char* locale : Locales()) {
-    SCOPED_TRACE(std::string("password too long for memory, ") + locale);
-    const Language language(locale);
-    CountingSource source;
-    // The password and one block: 2 * 10^7 + 65536 bytes, no copy for a field.
-    const Outcome outcome =
-        RunCli({"--sets", "7", "--length", "10000000"}, source, 2 * 10000000 + 65535);
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err,
-              std::string_view(locale) == kRussian
-                  ? "k3yz-cli: недостаточно памяти для пароля длиной 10000000 символов: нужно "
-                    "19 МиБ, доступно 19 МиБ.\n"
-                  : "k3yz-cli: not enough memory for a password of 10000000 characters: 19 MiB "
-                    "needed, 19 MiB available\n");
-    EXPECT_EQ(source.calls, 0);
-  }
-  {
-    SCOPED_TRACE("just enough memory");
-    CountingSource source;
-    const Outcome outcome =
-        RunCli({"--sets", "7", "--length", "10000000"}, source, 2 * 10000000 + 65536);
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out.size(), 10000001u);
-  }
+}
+
+TEST(RunCommandLine, TheMemoryARunNeedsDoesNotGrowWithTheLength) {
+  // The passwords go out as they are drawn, a long one a slice at a time, so even with no
+  // memory to spare a long one is drawn, and the gauge is not asked.
+  CountingSource source;
+  FixedGauge gauge(0);
+  StringChannel out, err;
+  const std::vector<const char*> arguments = {"k3yz-cli", "--sets", "7", "--length", "10000000"};
+  EXPECT_EQ(RunCommandLine(arguments, source, gauge, out, err), 0);
+  EXPECT_EQ(out.text.size(), 10000001u);
+  EXPECT_EQ(err.text, "");
+  EXPECT_EQ(gauge.asked, 0);
 }
 
 TEST(RunCommandLine, OutputFailureExitsWithOne) {
