@@ -1,6 +1,21 @@
 # Shell helpers for the tests that run the real program on Xvfb under openbox. Sourced; they
 # expect `work` (a scratch folder), `program` and `caption` (the main window's caption) to be set.
 
+# Ends the test's background programs, waits for them to go, then removes the scratch folder: a
+# program still ending could write its log into the folder while it is being removed.
+end_work() {
+  local pids
+  pids=$(jobs -p)
+  if [[ -n $pids ]]; then
+    kill $pids 2>/dev/null || true
+    for _ in {1..100}; do
+      kill -0 $pids 2>/dev/null || break
+      sleep 0.05
+    done
+  fi
+  rm -rf "$work" 2>/dev/null || { sleep 0.5; rm -rf "$work"; }
+}
+
 fail() {
   echo "${0##*/}: $*" >&2
   if [[ -s $work/program.log ]]; then

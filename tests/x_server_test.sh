@@ -48,15 +48,15 @@ export K3YZ_TEST_MARK="k3yz-x-server-test-$$"
 caption='qu1x k3yz'
 title=$(basename "$program")  # the application title: "k3yz"
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+# shellcheck source=tests/x_server_lib.sh
+source "$(dirname "$0")/x_server_lib.sh"
+trap end_work EXIT
 
 # Under AddressSanitizer: libdbus (which Qt's X11 platform loads) keeps a block to the end; the
 # rest of the program is still checked for leaks.
 echo "leak:libdbus-1.so" >"$work/lsan.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 
-# shellcheck source=tests/x_server_lib.sh
-source "$(dirname "$0")/x_server_lib.sh"
 
 start_window_manager
 
