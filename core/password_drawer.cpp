@@ -41,6 +41,38 @@ int ChunkFor(std::uint64_t range, std::uint64_t expected) {
   return chunk;
 }
 
+// The vector kernel's look-ups: tables that stay in the first- or second-level cache beside its
+// other data. A larger one costs more in look-ups than it saves (274 characters: single look-ups
+// from 548 bytes draw faster than pairs from 300 KB, which also take 50 us to build).
+constexpr std::uint64_t kVectorTableBytes = 128 * 1024;
+// The vector kernel draws whole groups of four batches; for shorter passwords it is not set up.
+constexpr std::uint64_t kVectorMinCharacters = 1024;
+
+int VectorChunkFor(std::uint64_t range, std::uint64_t expected) {
+  if (range > (std::uint64_t{1} << 16)) {
+    return 1;
+  }
+  const std::uint64_t pairs = range * range;
+  if (range * pairs * sizeof(std::uint64_t) <= kVectorTableBytes &&
+      range * pairs <= expected / kCharactersPerEntry) {
+    return 3;
+  }
+  if (pairs * sizeof(std::uint32_t) <= kVectorTableBytes &&
+      pairs <= expected / kCharactersPerEntry) {
+    return 2;
+  }
+  return 1;
+}
+
+// The vector kernel for the alphabet, with the look-ups it is built for, if there is one.
+VectorDrawKernel VectorKernelFor(const Draw& draw, int chunk, VectorDrawShape& shape) {
+  const U128 threshold = draw.threshold();
+  shape = MakeVectorDrawShape(draw.range(), draw.batch(), chunk,
+                              static_cast<std::uint64_t>(threshold >> 64),
+                              static_cast<std::uint64_t>(threshold));
+  return FindVectorDrawKernel(shape);
+}
+
 // G characters, the first at the lowest address, in the integer a table holds for them.
 template <int G>
 using Entry = std::conditional_t<G == 2, std::uint32_t, std::uint64_t>;
@@ -66,10 +98,21 @@ class FractionsWiper {
 
 }  // namespace
 
-PasswordDrawer::PasswordDrawer(std::u16string_view alphabet, std::uint64_t expected_characters)
+PasswordDrawer::PasswordDrawer(std::u16string_view alphabet, std::uint64_t expected_characters,
+                               Kernel kernel)
     : draw_(RangeOf(alphabet), ChunkFor(RangeOf(alphabet), expected_characters)),
       chunk_(ChunkFor(RangeOf(alphabet), expected_characters)) {
   const std::uint64_t range = draw_.range();
+  if (kernel == Kernel::kFastest && expected_characters >= kVectorMinCharacters) {
+    const int chunk = VectorChunkFor(range, expected_characters);
+    vector_kernel_ = VectorKernelFor(draw_, chunk, vector_shape_);
+    if (vector_kernel_ != nullptr && chunk != chunk_) {
+      // The portable path draws only what is left around the kernel's runs: its tables are
+      // the kernel's.
+      chunk_ = chunk;
+      draw_ = TwoWordDraw<std::uint64_t>(range, chunk);
+    }
+  }
   single_.reserve(range);
   single_.push_back(alphabet.front());
   single_.insert(single_.end(), alphabet.begin(), alphabet.end());
@@ -153,7 +196,13 @@ void PasswordDrawer::DrawWith(std::span<char16_t> out, RandomBlock& block) const
     // One pair per group still to come: rejected pairs are made up by the next take, so no
     // word is ever taken and left unused.
     const std::span<std::uint64_t> words = block.Take(2 * std::min(groups_left, kPairsPerTake));
-    for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
+    std::size_t first = 0;
+    if (vector_kernel_ != nullptr) {
+      const std::size_t before = done;
+      first = 2 * DrawVectorised<G>(words, out.first(full_groups * batch), done, slots[0]);
+      groups_left -= done - before;
+    }
+    for (std::size_t i = first; i + 1 < words.size(); i += 2) {
       if (!draw_.Split(words[i], words[i + 1], slots[filled].data())) {
         continue;
       }
@@ -177,6 +226,41 @@ void PasswordDrawer::DrawWith(std::span<char16_t> out, RandomBlock& block) const
     filled = 0;
   }
   block.WipeTaken();
+}
+
+// Draws whole groups of four pairs with the vector kernel while four whole batches are still to
+// come, a group with a rejected pair through the portable path; returns the pairs used. `done`:
+// batches written, before and after.
+template <int G>
+std::size_t PasswordDrawer::DrawVectorised(std::span<const std::uint64_t> words,
+                                           std::span<char16_t> out, std::size_t& done,
+                                           Fractions& scratch) const {
+  const auto batch = static_cast<std::size_t>(draw_.batch());
+  VectorDrawShape shape = vector_shape_;
+  shape.singles = single_.data();
+  shape.pairs = pairs_.data();
+  shape.triples = wide_.data();
+  const std::size_t pairs = words.size() / 2;
+  std::size_t used = 0;
+  for (;;) {
+    const std::size_t groups = std::min((pairs - used) / 4, (out.size() / batch - done) / 4);
+    if (groups == 0) {
+      return used;
+    }
+    const std::size_t drawn =
+        vector_kernel_(words.data() + 2 * used, groups, out.data() + done * batch, shape);
+    used += 4 * drawn;
+    done += 4 * drawn;
+    if (drawn == groups) {
+      return used;
+    }
+    for (const std::size_t end = used + 4; used < end; ++used) {
+      if (draw_.Split(words[2 * used], words[2 * used + 1], scratch.data())) {
+        WriteDigits<G>(scratch, batch, out.data() + done * batch);
+        ++done;
+      }
+    }
+  }
 }
 
 // Writes the batches of four accepted pairs side by side: each fraction's digits form a chain
