@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -41,10 +42,11 @@ int ChunkFor(std::uint64_t range, std::uint64_t expected) {
   return chunk;
 }
 
-// The vector kernel's look-ups: tables that stay in the first- or second-level cache beside its
-// other data. A larger one costs more in look-ups than it saves (274 characters: single look-ups
-// from 548 bytes draw faster than pairs from 300 KB, which also take 50 us to build).
-constexpr std::uint64_t kVectorTableBytes = 128 * 1024;
+// The vector kernel's look-ups: a table of three characters only while it stays small (11
+// characters: 10.6 KB), pairs while they stay in the second-level cache beside the kernel's
+// other data (274 characters: 300 KB, still faster than single look-ups from 548 bytes).
+constexpr std::uint64_t kVectorTripleTableBytes = 128 * 1024;
+constexpr std::uint64_t kVectorPairTableBytes = 512 * 1024;
 // The vector kernel draws whole groups of four batches; for shorter passwords it is not set up.
 constexpr std::uint64_t kVectorMinCharacters = 1024;
 
@@ -53,11 +55,11 @@ int VectorChunkFor(std::uint64_t range, std::uint64_t expected) {
     return 1;
   }
   const std::uint64_t pairs = range * range;
-  if (range * pairs * sizeof(std::uint64_t) <= kVectorTableBytes &&
+  if (range * pairs * sizeof(std::uint64_t) <= kVectorTripleTableBytes &&
       range * pairs <= expected / kCharactersPerEntry) {
     return 3;
   }
-  if (pairs * sizeof(std::uint32_t) <= kVectorTableBytes &&
+  if (pairs * sizeof(std::uint32_t) <= kVectorPairTableBytes &&
       pairs <= expected / kCharactersPerEntry) {
     return 2;
   }
@@ -123,11 +125,16 @@ PasswordDrawer::PasswordDrawer(std::u16string_view alphabet, std::uint64_t expec
   const auto r = static_cast<std::size_t>(range);
   const auto size = static_cast<std::size_t>(chunk_multiplier_);
   if (chunk_ == 2) {
+    // Row by row, the first character in the low half (as the bytes of the two in memory on a
+    // little-endian processor; big-endian ones swap the halves).
     pairs_.resize(size);
+    const bool little_endian = std::endian::native == std::endian::little;
     for (std::size_t first = 0; first < r; ++first) {
+      std::uint32_t* const row = pairs_.data() + first * r;
+      const std::uint32_t fixed = single_[first];
       for (std::size_t second = 0; second < r; ++second) {
-        const std::array<char16_t, 2> characters{single_[first], single_[second]};
-        std::memcpy(&pairs_[first * r + second], characters.data(), sizeof(std::uint32_t));
+        const std::uint32_t other = single_[second];
+        row[second] = little_endian ? fixed | other << 16 : fixed << 16 | other;
       }
     }
     return;

@@ -142,13 +142,22 @@ struct Kernel {
       const std::uint32_t* v = values + 2 * lane + 1;
 #pragma GCC unroll 8
       for (int i = 0; i + 1 < F; ++i, p += digits) {
+        int s = 0;
+        if constexpr (G == 2) {
+          // Two pairs in one store.
 #pragma GCC unroll 8
-        for (int s = 0; s < S; ++s, v += 8) {
+          for (; s + 1 < S; s += 2, v += 16) {
+            const std::uint64_t entries = pairs[v[0]] | std::uint64_t{pairs[v[8]]} << 32;
+            std::memcpy(p + 2 * s, &entries, sizeof entries);
+          }
+        }
+#pragma GCC unroll 8
+        for (; s < S; ++s, v += 8) {
           put(p + G * s, *v, G == 3 ? 4 : G);
         }
 #pragma GCC unroll 8
-        for (int s = 0; s < T; ++s, v += 8) {
-          p[G * S + s] = singles[*v];
+        for (int t = 0; t < T; ++t, v += 8) {
+          p[G * S + t] = singles[*v];
         }
       }
 #pragma GCC unroll 8
@@ -209,10 +218,9 @@ constexpr Covered kCovered[] = {
     Cover<2, 2, 0, 5, 3>(),  // 85 to 97
     Cover<2, 2, 0, 5, 2>(),  // 100 to 138
     Cover<2, 2, 0, 5, 1>(),  // 120 to 170: 129, 17 = 4 x 4 + 1
-    Cover<2, 2, 0, 4, 4>(),  // 159 to 181
-    Cover<1, 4, 0, 4, 4>(),  // 184 to 217
-    Cover<1, 4, 0, 4, 3>(),  // 222 to 248
-    Cover<1, 3, 0, 5, 3>(),  // 264, 274: 15 = 5 x 3
+    Cover<2, 2, 0, 4, 4>(),  // 159 to 217
+    Cover<2, 2, 0, 4, 3>(),  // 222 to 248
+    Cover<2, 1, 1, 5, 3>(),  // 264, 274: 15 = 5 x 3
 };
 
 }  // namespace
