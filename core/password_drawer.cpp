@@ -140,18 +140,23 @@ PasswordDrawer::PasswordDrawer(std::u16string_view alphabet, std::uint64_t expec
     return;
   }
   // Value p * r + d holds the characters of prefix p (its digits counted up like an odometer,
-  // so there is no division per entry), then that of digit d.
+  // so there is no division per entry), then that of digit d; each entry is put together in a
+  // register (character i at the i-th lowest address).
   wide_.resize(size);
   const auto last = static_cast<std::size_t>(chunk_ - 1);
+  const auto placed = [](char16_t character, std::size_t i) {
+    const std::size_t shift = 16 * (std::endian::native == std::endian::little ? i : 3 - i);
+    return std::uint64_t{character} << shift;
+  };
   std::array<std::size_t, 4> digits{};
-  std::array<char16_t, 4> characters{};
   for (std::size_t prefix = 0; prefix < size / r; ++prefix) {
+    std::uint64_t start = 0;
     for (std::size_t i = 0; i < last; ++i) {
-      characters[i] = single_[digits[i]];
+      start |= placed(single_[digits[i]], i);
     }
+    std::uint64_t* const row = wide_.data() + prefix * r;
     for (std::size_t d = 0; d < r; ++d) {
-      characters[last] = single_[d];
-      std::memcpy(&wide_[prefix * r + d], characters.data(), sizeof(std::uint64_t));
+      row[d] = start | placed(single_[d], last);
     }
     for (std::size_t i = last; i-- > 0;) {
       if (++digits[i] < r) {
@@ -204,7 +209,7 @@ void PasswordDrawer::DrawWith(std::span<char16_t> out, RandomBlock& block) const
     // word is ever taken and left unused.
     const std::span<std::uint64_t> words = block.Take(2 * std::min(groups_left, kPairsPerTake));
     std::size_t first = 0;
-    if (vector_kernel_ != nullptr) {
+    if (vector_kernel_ != nullptr && words.size() >= 8 && full_groups >= done + 4) {
       const std::size_t before = done;
       first = 2 * DrawVectorised<G>(words, out.first(full_groups * batch), done, slots[0]);
       groups_left -= done - before;
