@@ -39,24 +39,30 @@ struct Kernel {
       static_cast<std::size_t>((F - 1) * (S + T) + kLastChunks + kLastSingles);
   static_assert(kProducts <= kMaxProducts);
 
-  // Splits four pairs into fractions and their fractions into digits: stores every step's
-  // four 64-bit products, the look-up's value in the upper half of each, and returns the
-  // acceptance of the four pairs as bits 0 to 3 (pairs 0, 2, 1, 3: the lanes' order).
-  K3YZ_AVX2 static int Split(const Word* words, __m256i* products, const VectorDrawShape& shape) {
-    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
-    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + 4));
-    const __m256i high = _mm256_unpacklo_epi64(first, second);  // highs of pairs 0, 2, 1, 3
-    const __m256i low = _mm256_unpackhi_epi64(first, second);
-    // The limbs of X, each in the lower half of its lane (a multiplication reads no more).
-    __m256i x3 = _mm256_srli_epi64(high, 32);
-    __m256i x2 = high;
-    __m256i x1 = _mm256_srli_epi64(low, 32);
-    __m256i x0 = low;
-    const __m256i chunk = _mm256_set1_epi64x(static_cast<long long>(shape.chunk_multiplier));
-    const __m256i range = _mm256_set1_epi64x(static_cast<long long>(shape.range));
-    __m256i* out = products;
-#pragma GCC unroll 8
-    for (int i = 0; i < F; ++i) {
+  // The split of one group of four pairs, a fraction at a time, so that it can be spread among
+  // another group's look-ups (the processor then works at both at once).
+  struct Splitter {
+    __m256i x3, x2, x1, x0;  // the limbs of X, each in the lower half of its lane
+    __m256i* out;
+
+    // Starts on four pairs; the products go to `products`.
+    K3YZ_AVX2 void Begin(const Word* words, __m256i* products) {
+      const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
+      const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + 4));
+      const __m256i high = _mm256_unpacklo_epi64(first, second);  // highs of pairs 0, 2, 1, 3
+      const __m256i low = _mm256_unpackhi_epi64(first, second);
+      x3 = _mm256_srli_epi64(high, 32);
+      x2 = high;
+      x1 = _mm256_srli_epi64(low, 32);
+      x0 = low;
+      out = products;
+    }
+
+    // Splits off fraction i and stores its steps' products (the look-up's value in the upper
+    // half of each lane).
+    K3YZ_AVX2 void Fraction(int i, const VectorDrawShape& shape) {
+      const __m256i chunk = _mm256_set1_epi64x(static_cast<long long>(shape.chunk_multiplier));
+      const __m256i range = _mm256_set1_epi64x(static_cast<long long>(shape.range));
       const __m256i m = _mm256_set1_epi64x(
           static_cast<long long>(shape.multipliers[static_cast<std::size_t>(i)]));
       const __m256i p0 = _mm256_mul_epu32(x0, m);
@@ -90,33 +96,38 @@ struct Kernel {
         }
       }
     }
-    // X * M mod 2^128 >= threshold, as signed comparisons of the halves with the top bit
-    // flipped. The upper half decides all but about one pair in 2^64.
-    const __m256i lower32 = _mm256_set1_epi64x(0xFFFFFFFF);
-    const __m256i flip = _mm256_set1_epi64x(std::numeric_limits<long long>::min());
-    const __m256i upper = _mm256_xor_si256(
-        _mm256_or_si256(_mm256_slli_epi64(x3, 32), _mm256_and_si256(x2, lower32)), flip);
-    const __m256i upper_threshold =
-        _mm256_xor_si256(_mm256_set1_epi64x(static_cast<long long>(shape.threshold_high)), flip);
-    int accepted =
-        _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(upper, upper_threshold)));
-    if (accepted != 0xF) {
-      const __m256i lower = _mm256_xor_si256(
-          _mm256_or_si256(_mm256_slli_epi64(x1, 32), _mm256_and_si256(x0, lower32)), flip);
-      const __m256i lower_threshold =
-          _mm256_xor_si256(_mm256_set1_epi64x(static_cast<long long>(shape.threshold_low)), flip);
-      const __m256i lower_below = _mm256_cmpgt_epi64(lower_threshold, lower);
-      const __m256i equal_upper = _mm256_cmpeq_epi64(upper, upper_threshold);
-      accepted |=
-          _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_andnot_si256(lower_below, equal_upper)));
+
+    // After the last fraction: the acceptance of the four pairs as bits 0 to 3 (pairs 0, 2, 1,
+    // 3: the lanes' order), X * M mod 2^128 >= threshold as signed comparisons of the halves
+    // with the top bit flipped. The upper half decides all but about one pair in 2^64.
+    K3YZ_AVX2 int Accepted(const VectorDrawShape& shape) const {
+      const __m256i lower32 = _mm256_set1_epi64x(0xFFFFFFFF);
+      const __m256i flip = _mm256_set1_epi64x(std::numeric_limits<long long>::min());
+      const __m256i upper = _mm256_xor_si256(
+          _mm256_or_si256(_mm256_slli_epi64(x3, 32), _mm256_and_si256(x2, lower32)), flip);
+      const __m256i upper_threshold = _mm256_xor_si256(
+          _mm256_set1_epi64x(static_cast<long long>(shape.threshold_high)), flip);
+      int accepted =
+          _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(upper, upper_threshold)));
+      if (accepted != 0xF) {
+        const __m256i lower = _mm256_xor_si256(
+            _mm256_or_si256(_mm256_slli_epi64(x1, 32), _mm256_and_si256(x0, lower32)), flip);
+        const __m256i lower_threshold = _mm256_xor_si256(
+            _mm256_set1_epi64x(static_cast<long long>(shape.threshold_low)), flip);
+        const __m256i lower_below = _mm256_cmpgt_epi64(lower_threshold, lower);
+        const __m256i equal_upper = _mm256_cmpeq_epi64(upper, upper_threshold);
+        accepted |= _mm256_movemask_pd(
+            _mm256_castsi256_pd(_mm256_andnot_si256(lower_below, equal_upper)));
+      }
+      return accepted;
     }
-    return accepted;
-  }
+  };
 
   // Writes the four batches of a group from its products. Within a batch, a look-up of three
   // characters stores four, the fourth overwritten by the next look-up; the last fraction's are
   // stored exactly, so nothing beyond the batch is written.
-  static void LookUp(const __m256i* products, char16_t* out, const VectorDrawShape& shape) {
+  static void LookUp(const __m256i* products, char16_t* out, const VectorDrawShape& shape,
+                     std::size_t lane) {
     const auto* values = reinterpret_cast<const std::uint32_t*>(products);
     const auto batch = static_cast<std::size_t>(shape.batch);
     const auto digits = static_cast<std::size_t>(shape.fraction_digits);
@@ -135,8 +146,7 @@ struct Kernel {
         *at = singles[value];
       }
     };
-#pragma GCC unroll 4
-    for (std::size_t lane = 0; lane < 4; ++lane) {
+    {
       char16_t* p = out + kBatchOfLane[lane] * batch;
       // The value of lane `lane` in product k is 32-bit word 8 * k + 2 * lane + 1.
       const std::uint32_t* v = values + 2 * lane + 1;
@@ -176,16 +186,39 @@ struct Kernel {
     alignas(32) __m256i products[kDepth][kProducts];
     int accepted[kDepth];
     const std::size_t group_characters = 4 * static_cast<std::size_t>(shape.batch);
-    std::size_t drawn = 0;  // groups looked up
-    std::size_t split = 0;  // groups split
-    for (; drawn < groups; ++drawn) {
-      for (; split < groups && split < drawn + kDepth; ++split) {
-        accepted[split % kDepth] = Split(words + 8 * split, products[split % kDepth], shape);
+    Splitter splitter;
+    for (std::size_t g = 0; g < kDepth - 1 && g < groups; ++g) {
+      splitter.Begin(words + 8 * g, products[g]);
+      for (int i = 0; i < F; ++i) {
+        splitter.Fraction(i, shape);
       }
+      accepted[g] = splitter.Accepted(shape);
+    }
+    std::size_t drawn = 0;  // groups looked up
+    for (; drawn < groups; ++drawn) {
+      // Group drawn + kDepth - 1 is split among group drawn's look-ups.
+      const std::size_t next = drawn + kDepth - 1;
+      const bool split = next < groups;
       if (accepted[drawn % kDepth] != 0xF) {
         break;
       }
-      LookUp(products[drawn % kDepth], out + drawn * group_characters, shape);
+      const __m256i* looked = products[drawn % kDepth];
+      char16_t* const batches = out + drawn * group_characters;
+      if (split) {
+        splitter.Begin(words + 8 * next, products[next % kDepth]);
+      }
+#pragma GCC unroll 8
+      for (int i = 0; i < (F > 4 ? F : 4); ++i) {
+        if (i < 4) {
+          LookUp(looked, batches, shape, static_cast<std::size_t>(i));
+        }
+        if (split && i < F) {
+          splitter.Fraction(i, shape);
+        }
+      }
+      if (split) {
+        accepted[next % kDepth] = splitter.Accepted(shape);
+      }
     }
     explicit_bzero(products, sizeof products);
     return drawn;
