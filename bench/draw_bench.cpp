@@ -84,7 +84,7 @@ void BM_DrawPassword(benchmark::State& state) {
   const auto length = static_cast<std::int32_t>(state.range(1));
   k3yz::SystemRandomSource source;
   for (auto _ : state) {
-    std::u16string password;
+    k3yz::SecretText password;
     k3yz::DrawPassword(alphabet, length, password, source);
     benchmark::DoNotOptimize(password.data());
   }
@@ -170,7 +170,7 @@ void BM_DrawFromMemory(benchmark::State& state) {
   const auto length = static_cast<std::int32_t>(state.range(1));
   PoolSource source;
   for (auto _ : state) {
-    std::u16string password;
+    k3yz::SecretText password;
     k3yz::DrawPassword(alphabet, length, password, source);
     benchmark::DoNotOptimize(password.data());
   }

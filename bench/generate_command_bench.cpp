@@ -41,7 +41,7 @@ BENCHMARK(BM_WholePress)->Unit(benchmark::kMicrosecond);
 void BM_DrawAlone(benchmark::State& state) {
   k3yz::SystemRandomSource source;
   for (auto _ : state) {
-    std::u16string password;
+    k3yz::SecretText password;
     k3yz::DrawPassword(u"1234567890", 10, password, source);
     benchmark::DoNotOptimize(password.data());
   }

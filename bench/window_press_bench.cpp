@@ -182,7 +182,7 @@ void BM_DrawAlone(benchmark::State& state) {
   const std::u16string alphabet(CharSetContent(7));
   const auto length = static_cast<std::int32_t>(state.range(0));
   SystemRandomSource source;
-  std::u16string password;
+  SecretText password;
   for (auto _ : state) {
     WipeText(password);
     const auto start = Clock::now();
@@ -265,7 +265,7 @@ int PressOnce(long long length, std::string_view sets) {
 int DrawOnce(long long length) {
   const std::u16string alphabet(CharSetContent(7));
   SystemRandomSource source;
-  std::u16string password;
+  SecretText password;
   const auto start = Clock::now();
   DrawPassword(alphabet, static_cast<std::int32_t>(length), password, source);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -167,7 +167,10 @@ std::string ShortOptionText(std::string_view typed, unsigned char byte) {
 // The fault getopt_long reported (`code` '?' or ':') while it read argv[element].
 std::string Describe(int code, std::string_view typed) {
   const bool is_long = typed.starts_with("--");
-  if (code == ':') {
+  // BSD's getopt_long, which mingw-w64 has, answers ':' for a value given to a flag too
+  // ("--json=x"), where glibc's answers '?'. A value after '=' is never missing.
+  const bool valued = is_long && typed.find('=') != std::string_view::npos;
+  if (code == ':' && !valued) {
     const Entry* const entry = EntryOf(optopt);
     const std::string name = entry == nullptr ? EchoArgument(typed)
                              : is_long        ? LongName(*entry)

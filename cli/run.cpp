@@ -46,13 +46,13 @@ bool Flushed(std::ostream& out, std::ostream& err) {
 // The working password is wiped however the run ends.
 class PasswordWiper {
  public:
-  explicit PasswordWiper(std::u16string& password) : password_(password) {}
+  explicit PasswordWiper(SecretText& password) : password_(password) {}
   ~PasswordWiper() { WipeText(password_); }
   PasswordWiper(const PasswordWiper&) = delete;
   PasswordWiper& operator=(const PasswordWiper&) = delete;
 
  private:
-  std::u16string& password_;
+  SecretText& password_;
 };
 
 StrengthReport MakeReport(const WorkingValues& values, std::int64_t guesses) {

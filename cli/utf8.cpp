@@ -1,9 +1,9 @@
 #include "cli/utf8.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <cstdint>
+
+#include "core/secure_wipe.h"
 
 namespace k3yz {
 namespace {
@@ -176,7 +176,7 @@ void WriteUtf8(std::ostream& out, std::u16string_view text, bool json_escaped) {
     start = end;
   }
   buffer.resize(buffer.capacity());
-  explicit_bzero(buffer.data(), buffer.size());
+  SecureWipe(buffer.data(), buffer.size());
 }
 
 }  // namespace k3yz

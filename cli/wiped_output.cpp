@@ -1,8 +1,8 @@
 #include "cli/wiped_output.h"
 
-#include <string.h>
-
 #include <algorithm>
+
+#include "core/secure_wipe.h"
 
 namespace k3yz {
 
@@ -14,7 +14,7 @@ WipedOutputBuffer::WipedOutputBuffer(std::FILE* file, std::size_t size)
 
 WipedOutputBuffer::~WipedOutputBuffer() {
   sync();
-  explicit_bzero(buffer_.data(), buffer_.size());
+  SecureWipe(buffer_.data(), buffer_.size());
 }
 
 bool WipedOutputBuffer::Drain() {

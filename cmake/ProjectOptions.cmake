@@ -21,8 +21,10 @@ function(k3yz_add_test name)
   target_link_libraries(${name} PRIVATE k3yz_options GTest::gtest_main GTest::gmock ${ARG_LIBS})
   if(ARG_ENV)
     # The emulator runs both the discovery and every test, and takes a list as it is (a test
-    # property would keep only the first entry of ENV).
-    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${ARG_ENV})
+    # property would keep only the first entry of ENV). A cross build's own emulator (qemu, wine)
+    # comes after the environment, so both apply.
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${ARG_ENV}
+                                                                 ${CMAKE_CROSSCOMPILING_EMULATOR})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS "${ARG_LABELS}")

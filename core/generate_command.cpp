@@ -17,9 +17,6 @@ bool AnyBoxTicked(CommandWindow& window) {
   return false;
 }
 
-// The window's password field holds a copy of the password beside Password.
-constexpr int kWindowFieldCopies = 1;
-
 }  // namespace
 
 void GenerateCommand(CommandWindow& window, WorkingValues& values, RandomSource& source) {
@@ -32,7 +29,7 @@ void GenerateCommand(CommandWindow& window, WorkingValues& values, RandomSource&
   ResetPress(window, values);
   ReadFieldsAndShowMessages(window, values);
   AssemblePressAlphabet(values);
-  CheckPasswordFits(values, memory, kWindowFieldCopies);
+  CheckPasswordFits(values, memory, window.PasswordBytesPerCharacter());
   DrawAndShowPassword(window, values, source);
   ShowProbabilityAndBound(window, values);
 }
@@ -72,8 +69,9 @@ void AssemblePressAlphabet(WorkingValues& values) {
   AssembleAlphabet(values.SetChosen, values.CharSets, values.Alphabet);
 }
 
-void CheckPasswordFits(const WorkingValues& values, MemoryGauge& memory, int kept_copies) {
-  CheckPasswordFits(values.Alphabet, values.PassLength, memory, kept_copies);
+void CheckPasswordFits(const WorkingValues& values, MemoryGauge& memory,
+                       std::uint64_t kept_per_character) {
+  CheckPasswordFits(values.Alphabet, values.PassLength, memory, kept_per_character);
 }
 
 void DrawAndShowPassword(CommandWindow& window, WorkingValues& values, RandomSource& source) {

@@ -8,6 +8,7 @@
 #include "core/extended_real.h"
 #include "core/memory_gauge.h"
 #include "core/random_source.h"
+#include "core/secret_text.h"
 
 namespace k3yz {
 
@@ -24,6 +25,9 @@ class CommandWindow {
   virtual bool BoxTicked(int index) = 0;
   // Shows `text` in the modal message window; returns once the user has closed it.
   virtual void ShowMessage(std::u16string_view text) = 0;
+  // Bytes the window keeps, or will need, for each character of a password it shows, besides
+  // the core's own copy: by default a field's copy of it.
+  virtual std::uint64_t PasswordBytesPerCharacter() { return sizeof(char16_t); }
 };
 
 // The program's working values, which live for the whole run.
@@ -31,7 +35,7 @@ struct WorkingValues {
   CharSetTable CharSets;
   SetFlags SetChosen;
   std::u16string Alphabet;
-  std::u16string Password;
+  SecretText Password;
   std::int32_t PassLength = 0;
   std::int32_t GuessSpeed = 0;
   std::int32_t PassLifetime = 0;
@@ -75,10 +79,11 @@ PressMessages ReadFieldsAndShowMessages(CommandWindow& window, WorkingValues& va
 void AssemblePressAlphabet(WorkingValues& values);
 
 // Throws PasswordMemoryError when the password to be drawn does not fit in what `memory`
-// reports: PasswordCost of PassLength with `kept_copies` copies of the password kept beside
-// Password (the window's field keeps one). Nothing is asked when nothing will be drawn or the
-// password is small.
-void CheckPasswordFits(const WorkingValues& values, MemoryGauge& memory, int kept_copies);
+// reports: PasswordCost of PassLength with `kept_per_character` bytes a character that the
+// caller keeps beside Password (GenerateCommand: what the window says it keeps). Nothing is
+// asked when nothing will be drawn or the password is small.
+void CheckPasswordFits(const WorkingValues& values, MemoryGauge& memory,
+                       std::uint64_t kept_per_character);
 
 // Draws Password from Alphabet (nothing when PassLength <= 0) and shows it in Edit2.
 void DrawAndShowPassword(CommandWindow& window, WorkingValues& values, RandomSource& source);

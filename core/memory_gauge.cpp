@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "core/cgroup_memory.h"
+
 namespace k3yz {
 namespace {
 
@@ -43,7 +45,7 @@ std::uint64_t AddressSpaceLeft() {
 }  // namespace
 
 std::uint64_t SystemMemoryGauge::AvailableBytes() {
-  return std::min(MemAvailable(), AddressSpaceLeft());
+  return std::min({MemAvailable(), AddressSpaceLeft(), CgroupMemoryLeft()});
 }
 
 }  // namespace k3yz

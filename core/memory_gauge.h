@@ -12,7 +12,9 @@ class MemoryGauge {
 };
 
 // The kernel's estimate of memory available without swapping (MemAvailable), lowered to what
-// an address-space limit (RLIMIT_AS) still leaves. Unknown counts as unlimited: the draw's own
+// an address-space limit (RLIMIT_AS) and the cgroup's memory limit (CgroupMemoryLeft) still leave.
+// On Windows the least of the physical memory available, the commit the process may still make
+// and its address space left (GlobalMemoryStatusEx). Unknown counts as unlimited: the draw's own
 // allocation failure is then the last word.
 class SystemMemoryGauge final : public MemoryGauge {
  public:

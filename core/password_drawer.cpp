@@ -1,11 +1,11 @@
 #include "core/password_drawer.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <stdexcept>
+
+#include "core/secure_wipe.h"
 
 namespace k3yz {
 namespace {
@@ -90,7 +90,7 @@ class FractionsWiper {
  public:
   explicit FractionsWiper(std::array<std::array<std::uint64_t, Draw::kMaxFractions>, N>& slots)
       : slots_(slots) {}
-  ~FractionsWiper() { explicit_bzero(slots_.data(), sizeof slots_); }
+  ~FractionsWiper() { SecureWipe(slots_.data(), sizeof slots_); }
   FractionsWiper(const FractionsWiper&) = delete;
   FractionsWiper& operator=(const FractionsWiper&) = delete;
 

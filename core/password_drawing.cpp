@@ -1,7 +1,5 @@
 #include "core/password_drawing.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <array>
 #include <new>
@@ -10,6 +8,7 @@
 
 #include "core/password_drawer.h"
 #include "core/random_block.h"
+#include "core/secure_wipe.h"
 
 namespace k3yz {
 namespace {
@@ -18,7 +17,7 @@ constexpr std::size_t kBlockWords = kRandomBlockBytes / sizeof(std::uint64_t);
 
 template <class Range>
 void Wipe(Range& items) {
-  explicit_bzero(std::data(items), std::size(items) * sizeof(*std::data(items)));
+  SecureWipe(std::data(items), std::size(items) * sizeof(*std::data(items)));
 }
 
 // Room on the stack for the words of a short password.
@@ -44,32 +43,37 @@ void WipeText(std::u16string& text) {
   std::u16string().swap(text);
 }
 
-void DrawPassword(std::u16string_view Alphabet, std::int32_t PassLength, std::u16string& Password,
+void WipeText(SecretText& text) {
+  text.clear();
+}
+
+void DrawPassword(std::u16string_view Alphabet, std::int32_t PassLength, SecretText& Password,
                   RandomSource& source) {
   if (PassLength <= 0 || Alphabet.empty()) {
     return;
   }
   const auto length = static_cast<std::size_t>(PassLength);
-  std::u16string drawn;
+  // Drawn into a secret of its own, then joined: nothing half-drawn ever reaches Password.
+  SecretText drawn;
   try {
-    drawn.resize(length);
+    drawn = SecretText::OfLength(length);
   } catch (const std::bad_alloc&) {
     throw PasswordMemoryError(PassLength);
-  } catch (const std::length_error&) {
+  }
+  Draw(Alphabet, std::span<char16_t>(drawn.data(), length), source);
+  if (Password.empty()) {
+    Password = std::move(drawn);
+    return;
+  }
+  SecretText joined;
+  try {
+    joined = SecretText::OfLength(Password.size() + length);
+  } catch (const std::bad_alloc&) {
     throw PasswordMemoryError(PassLength);
   }
-  try {
-    Draw(Alphabet, drawn, source);
-    if (Password.empty()) {
-      Password = std::move(drawn);
-    } else {
-      Password += drawn;
-      Wipe(drawn);
-    }
-  } catch (...) {
-    Wipe(drawn);
-    throw;
-  }
+  std::copy(Password.data(), Password.data() + Password.size(), joined.data());
+  std::copy(drawn.data(), drawn.data() + length, joined.data() + Password.size());
+  Password = std::move(joined);
 }
 
 }  // namespace k3yz

@@ -1,6 +1,5 @@
 #include "core/password_memory.h"
 
-#include <algorithm>
 #include <string>
 
 namespace k3yz {
@@ -19,20 +18,20 @@ PasswordMemoryError::PasswordMemoryError(std::int64_t length, std::uint64_t need
       needed_(needed),
       available_(available) {}
 
-std::uint64_t PasswordCost(std::int64_t length, int kept_copies) {
+std::uint64_t PasswordCost(std::int64_t length, std::uint64_t kept_per_character) {
   if (length <= 0) {
     return 0;
   }
-  const auto copies = 1 + static_cast<std::uint64_t>(std::max(kept_copies, 0));
-  return copies * sizeof(char16_t) * static_cast<std::uint64_t>(length) + kRandomBlockBytes;
+  return (sizeof(char16_t) + kept_per_character) * static_cast<std::uint64_t>(length) +
+         kRandomBlockBytes;
 }
 
 void CheckPasswordFits(std::u16string_view Alphabet, std::int32_t PassLength, MemoryGauge& memory,
-                       int kept_copies) {
+                       std::uint64_t kept_per_character) {
   if (PassLength <= 0 || Alphabet.empty()) {
     return;
   }
-  const std::uint64_t needed = PasswordCost(PassLength, kept_copies);
+  const std::uint64_t needed = PasswordCost(PassLength, kept_per_character);
   if (needed <= kAlwaysAffordable) {
     return;
   }

@@ -33,19 +33,21 @@ class PasswordMemoryError : public std::runtime_error {
 };
 
 // Bytes a password of `length` characters costs while it is drawn and shown: the password, one
-// block of random words, and the `kept_copies` copies of it that the caller keeps beside it (the
-// window's field keeps one; the command line none).
-std::uint64_t PasswordCost(std::int64_t length, int kept_copies = 1);
+// block of random words, and `kept_per_character` bytes a character that the caller keeps beside
+// it or will need for it (the window: its field's copy and the UTF-8 a paste asks for; the
+// command line nothing).
+std::uint64_t PasswordCost(std::int64_t length, std::uint64_t kept_per_character);
 
-// Passwords that cost this much or less are always drawn: asking the kernel for its estimate
-// costs about 20 µs, more than the draw, and an allocation failure is reported all the same.
+// Passwords that cost this much or less are always drawn: asking the system for its estimate
+// costs tens of microseconds, more than the draw, and an allocation failure is reported all the
+// same. The window's copies and conversions of a password follow the same rule.
 inline constexpr std::uint64_t kAlwaysAffordable = 16u << 20;
 
 // Refuses up front, with PasswordMemoryError, a length whose password (PasswordCost with
-// `kept_copies`) the system cannot hold, so that nothing is half-drawn and the window is not
-// pushed into swapping. Asks nothing when nothing would be drawn (PassLength <= 0 or the
+// `kept_per_character`) the system cannot hold, so that nothing is half-drawn and the window is
+// not pushed into swapping. Asks nothing when nothing would be drawn (PassLength <= 0 or the
 // alphabet empty) or the cost is affordable.
 void CheckPasswordFits(std::u16string_view Alphabet, std::int32_t PassLength, MemoryGauge& memory,
-                       int kept_copies);
+                       std::uint64_t kept_per_character);
 
 }  // namespace k3yz

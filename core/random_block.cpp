@@ -1,9 +1,9 @@
 #include "core/random_block.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <stdexcept>
+
+#include "core/secure_wipe.h"
 
 namespace k3yz {
 
@@ -49,7 +49,7 @@ void RandomBlock::WipeTaken() {
 
 void RandomBlock::Wipe(std::size_t from, std::size_t to) {
   if (to > from) {
-    explicit_bzero(storage_.data() + from, (to - from) * sizeof(std::uint64_t));
+    SecureWipe(storage_.data() + from, (to - from) * sizeof(std::uint64_t));
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -22,11 +24,18 @@ class RandomSourceError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The kernel's cryptographically secure generator through getrandom(2), retried on EINTR
-// and on short reads. The system call is injectable so that tests can provoke both.
+// The system's cryptographically secure generator. On Linux the kernel's, through getrandom(2),
+// retried on EINTR and on short reads; on Windows the system-preferred one, through
+// BCryptGenRandom, in slices of at most 2^30 bytes. The call is injectable so that tests can
+// provoke every answer.
 class SystemRandomSource final : public RandomSource {
  public:
+#ifdef _WIN32
+  // BCryptGenRandom's shape: an NTSTATUS (LONG), STATUS_SUCCESS (0) when every byte is filled.
+  using GetRandomCall = long (*)(unsigned char* buffer, unsigned long length);
+#else
   using GetRandomCall = ssize_t (*)(void* buffer, std::size_t length, unsigned flags);
+#endif
 
   SystemRandomSource();
   explicit SystemRandomSource(GetRandomCall call) : call_(call) {}

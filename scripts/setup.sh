@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the named purposes, and nothing else.
-# Usage: scripts/setup.sh [window] [test] [bench] [fuzz] [package]
+# Usage: scripts/setup.sh [window] [test] [bench] [fuzz] [package] [arm] [windows]
 set -euo pipefail
 
-build=(cmake g++ ninja-build gettext qt6-base-dev libfontconfig-dev qt6-translations-l10n
-       fonts-dejavu-core fonts-liberation2)
+build=(cmake g++ ninja-build gettext qt6-base-dev libxcb1-dev libfontconfig-dev
+       qt6-translations-l10n fonts-dejavu-core fonts-liberation2)
 declare -A extra=(
-  [window]=""
-  [test]="libgtest-dev libgmock-dev locales man-db xvfb xauth openbox x11-utils xdotool imagemagick desktop-file-utils appstream dbus-x11 at-spi2-core python3-pyatspi"
+  [window]="qt6-wayland"
+  [test]="libgtest-dev libgmock-dev locales man-db xvfb xauth openbox x11-utils xdotool imagemagick desktop-file-utils appstream dbus-x11 at-spi2-core python3-pyatspi xclip python3-xlib qt6-wayland sway grim wtype jq"
   [bench]="libbenchmark-dev pwgen openssl python3"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file"
+  [arm]="g++-aarch64-linux-gnu qemu-user googletest locales"
+  [windows]="g++-mingw-w64-x86-64-posix wine wine64 googletest locales"
 )
 
 wanted=("${build[@]}")
 for purpose in "$@"; do
   if [[ ! -v extra[$purpose] ]]; then
-    echo "setup.sh: unknown purpose '$purpose' (window, test, bench, fuzz, package)" >&2
+    echo "setup.sh: unknown purpose '$purpose' (window, test, bench, fuzz, package, arm, windows)" >&2
     exit 2
   fi
   read -r -a more <<<"${extra[$purpose]}"

@@ -2,69 +2,47 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <set>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace k3yz {
 namespace {
 
-struct SetFacts {
-  int index;
-  std::size_t length;
-  char16_t first;
-  char16_t last;
-};
+// The eight texts as the design lists them, written out here rather than taken from the code:
+// a swapped pair of letters or another keyboard layout changes the draw.
+constexpr std::u16string_view kCyrillicSmall = u"йцукенгшщзхъфывапролджэячсмитьбю";
+constexpr std::u16string_view kCyrillicCapital = u"ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ";
+constexpr std::u16string_view kLatinSmall = u"qwertyuiopasdfghjklzxcvbnm";
+constexpr std::u16string_view kLatinCapital = u"QWERTYUIOPASDFGHJKLZXCVBNM";
+constexpr std::u16string_view kDigits = u"1234567890";
+constexpr char16_t kSymbolCodes[] = {
+    0x21, 0x40, 0x23, 0x24, 0x25, 0x5E, 0x26, 0x2A, 0x28, 0x29, 0x5F, 0x2B, 0x7C, 0x5C, 0x3D, 0x2D,
+    0x3C, 0x3E, 0x2E, 0x2C, 0x2F, 0x3F, 0x27, 0x3B, 0x20, 0x3A, 0x22, 0x5D, 0x5B, 0x7D, 0x7B};
 
-TEST(CharSets, LengthsAndEnds) {
-  const SetFacts facts[] = {
-      {1, 32, u'й', u'ю'}, {2, 32, u'Й', u'Ю'}, {3, 64, u'й', u'Ю'}, {4, 26, u'q', u'm'},
-      {5, 26, u'Q', u'M'}, {6, 52, u'q', u'M'}, {7, 10, u'1', u'0'}, {8, 31, u'!', u'{'},
+std::u16string Set(int index) {
+  const std::u16string symbols(std::begin(kSymbolCodes), std::end(kSymbolCodes));
+  const std::u16string texts[] = {
+      std::u16string(kCyrillicSmall),
+      std::u16string(kCyrillicCapital),
+      std::u16string(kCyrillicSmall) + std::u16string(kCyrillicCapital),
+      std::u16string(kLatinSmall),
+      std::u16string(kLatinCapital),
+      std::u16string(kLatinSmall) + std::u16string(kLatinCapital),
+      std::u16string(kDigits),
+      symbols,
   };
-  for (const SetFacts& set : facts) {
-    SCOPED_TRACE(set.index);
-    const std::u16string_view content = CharSetContent(set.index);
-    EXPECT_EQ(content.size(), set.length);
-    EXPECT_EQ(content.front(), set.first);
-    EXPECT_EQ(content.back(), set.last);
-  }
+  return texts[index - 1];
 }
 
-TEST(CharSets, BothCasesAreTheTwoSingleCaseSetsInOrder) {
-  EXPECT_EQ(std::u16string(CharSetContent(1)) + std::u16string(CharSetContent(2)),
-            CharSetContent(3));
-  EXPECT_EQ(std::u16string(CharSetContent(4)) + std::u16string(CharSetContent(5)),
-            CharSetContent(6));
-}
-
-TEST(CharSets, SymbolsAreTheListedCodesInOrder) {
-  const std::vector<char16_t> codes = {0x21, 0x40, 0x23, 0x24, 0x25, 0x5E, 0x26, 0x2A,
-                                       0x28, 0x29, 0x5F, 0x2B, 0x7C, 0x5C, 0x3D, 0x2D,
-                                       0x3C, 0x3E, 0x2E, 0x2C, 0x2F, 0x3F, 0x27, 0x3B,
-                                       0x20, 0x3A, 0x22, 0x5D, 0x5B, 0x7D, 0x7B};
-  const std::u16string_view symbols = CharSetContent(8);
-  EXPECT_EQ(std::vector<char16_t>(symbols.begin(), symbols.end()), codes);
-}
-
-TEST(CharSets, NoDuplicatesWithinASetAndNoYo) {
+TEST(CharSets, EverySetIsItsTextExactly) {
+  const std::size_t lengths[] = {32, 32, 64, 26, 26, 52, 10, 31};
   for (int i = 1; i <= kSetCount; ++i) {
     SCOPED_TRACE(i);
-    const std::u16string_view content = CharSetContent(i);
-    EXPECT_EQ(std::set<char16_t>(content.begin(), content.end()).size(), content.size());
-    EXPECT_EQ(content.find_first_of(u"ёЁ"), std::u16string_view::npos);
+    EXPECT_EQ(CharSetContent(i), Set(i));
+    EXPECT_EQ(CharSetContent(i).size(), lengths[i - 1]);
   }
-}
-
-TEST(CharSets, LettersAreTheWholeAlphabetsInKeyboardOrder) {
-  // Every Russian letter but ё once, and every Latin letter once, whatever the order.
-  std::u16string cyrillic(CharSetContent(1));
-  std::sort(cyrillic.begin(), cyrillic.end());
-  EXPECT_EQ(cyrillic, u"абвгдежзийклмнопрстуфхцчшщъыьэюя");
-  std::u16string latin(CharSetContent(5));
-  std::sort(latin.begin(), latin.end());
-  EXPECT_EQ(latin, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  EXPECT_EQ(CharSetContent(2).substr(0, 12), u"ЙЦУКЕНГШЩЗХЪ");  // the top row, left to right
 }
 
 TEST(CharSets, IndexOutsideTheTableThrows) {
@@ -94,7 +72,7 @@ TEST_F(Alphabet, FormCreateClearsEveryFlagAndFillsTheTable) {
   FormCreate(SetChosen, CharSets);
   for (int i = 1; i <= kSetCount; ++i) {
     EXPECT_EQ(SetChosen[i], 0);
-    EXPECT_EQ(CharSets[i], CharSetContent(i));
+    EXPECT_EQ(CharSets[i], Set(i));
   }
 }
 
@@ -104,9 +82,8 @@ TEST_F(Alphabet, ChosenSetsInIndexOrder) {
     std::vector<int> ticked;  // in the order the user ticks them
     std::u16string expected;
   };
-  const std::u16string s1(CharSetContent(1)), s2(CharSetContent(2)), s3(CharSetContent(3)),
-      s4(CharSetContent(4)), s5(CharSetContent(5)), s6(CharSetContent(6)), s7(CharSetContent(7)),
-      s8(CharSetContent(8));
+  const std::u16string s1 = Set(1), s2 = Set(2), s3 = Set(3), s4 = Set(4), s5 = Set(5), s6 = Set(6),
+                       s7 = Set(7), s8 = Set(8);
   const Case cases[] = {
       {"none", {}, u""},
       {"digits only", {7}, u"1234567890"},

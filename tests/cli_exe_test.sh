@@ -2,8 +2,9 @@
 # The built k3yz-cli itself: exit statuses, standard output and standard error, in the C locale
 # and in Russian, its catalogue found beside it in the build tree, under an address-space cap.
 # Usage: cli_exe_test.sh K3YZ_CLI LOCALE_DIR [SANITIZED [TRANSLATED]]
-#   LOCALE_DIR holds ru_RU.UTF-8; SANITIZED is 1 in an AddressSanitizer build; TRANSLATED is 0
-#   in a build without gettext, which speaks English only.
+#   LOCALE_DIR holds ru_RU.UTF-8; SANITIZED is 1 where no address-space cap can be applied (an
+#   AddressSanitizer build, a program run by an emulator); TRANSLATED is 0 in a build without
+#   gettext, which speaks English only.
 set -uo pipefail
 cli=$1
 locales=$2

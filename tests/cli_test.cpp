@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#ifdef __linux__
 #include <fcntl.h>
-#include <string.h>
 #include <unistd.h>
+#endif
+#include <string.h>
 
 #include <algorithm>
 #include <cmath>
@@ -648,7 +650,8 @@ TEST(RunCommandLine, LongPasswordsArePrintedWhole) {
   EXPECT_EQ(outcome.out, "");
 }
 
-// What the program leaves behind.
+// What the program leaves behind, as Linux's /proc shows it.
+#ifdef __linux__
 
 // Looks through the process's writable memory for a run of bytes, counted as they go by so that
 // no copy of what is looked for is made, and with its buffers made up front so that looking
@@ -751,6 +754,7 @@ TEST(RunCommandLine, NoBufferKeepsAPasswordOnceTheRunIsOver) {
   EXPECT_FALSE(probe.HoldsZeros());
   std::fclose(file);
 }
+#endif
 
 }  // namespace
 }  // namespace k3yz

@@ -37,11 +37,32 @@ std::string JsonOf(std::u16string_view text) {
   return out;
 }
 
+namespace {
+
+// Windows's C library has _putenv_s, where an empty value removes the variable.
+void SetVariable(const char* name, const char* value) {
+#ifdef _WIN32
+  _putenv_s(name, value);
+#else
+  setenv(name, value, 1);
+#endif
+}
+
+void UnsetVariable(const char* name) {
+#ifdef _WIN32
+  _putenv_s(name, "");
+#else
+  unsetenv(name);
+#endif
+}
+
+}  // namespace
+
 void Language::Use(const char* locale) {
-  setenv("LOCPATH", K3YZ_TEST_LOCALES, 1);
+  SetVariable("LOCPATH", K3YZ_TEST_LOCALES);
   // LANGUAGE would outrank the locale in gettext's choice.
-  unsetenv("LANGUAGE");
-  setenv("LC_ALL", locale, 1);
+  UnsetVariable("LANGUAGE");
+  SetVariable("LC_ALL", locale);
   LoadTranslations(K3YZ_TEST_CATALOGUE);
   LoadDecimalSeparator();
 }
@@ -86,7 +107,9 @@ std::vector<std::u16string> WindowPasswords(std::u16string_view alphabet, std::i
   SeededSource source(kSeed);
   std::vector<std::u16string> passwords(static_cast<std::size_t>(count));
   for (std::u16string& password : passwords) {
-    DrawPassword(alphabet, length, password, source);
+    SecretText drawn;
+    DrawPassword(alphabet, length, drawn, source);
+    password = drawn.view();
   }
   return passwords;
 }

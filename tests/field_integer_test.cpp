@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/field_integer_model.h"
+
 namespace k3yz {
 namespace {
 
@@ -243,65 +245,13 @@ TEST(ParseFieldInteger, ReadsOnlyTheViewNotBeyondIt) {
   EXPECT_EQ(Parse(kHex.substr(0, 1)), kRejected);
 }
 
-// ---- Differential test against a plainly written model. ----
+// ---- Differential test against a plainly written model (tests/field_integer_model.h). ----
 
-// The model: explicit character-class checks on a narrow copy, then the range decided by
-// comparing digit strings, so no fixed-width arithmetic happens before the value is known to fit.
-Outcome Model(std::u16string_view text) {
-  constexpr std::string_view kAllowed = " +-$xX0123456789ABCDEFabcdef";
-  std::string s(text.size(), ' ');
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] > 0x7F || kAllowed.find(static_cast<char>(text[i])) == std::string_view::npos) {
-      return kRejected;
-    }
-    s[i] = static_cast<char>(text[i]);
-  }
-  std::size_t at = 0;
-  while (at < s.size() && s[at] == ' ') {
-    ++at;
-  }
-  if (at == s.size()) {
-    return kRejected;
-  }
-  bool hex = false;
-  bool negative = false;
-  if (s.compare(at, 2, "0x") == 0 || s.compare(at, 2, "0X") == 0) {
-    hex = true;
-    at += 2;
-  } else if (s[at] == '$' || s[at] == 'x' || s[at] == 'X') {
-    hex = true;
-    at += 1;
-  } else if (s[at] == '+' || s[at] == '-') {
-    negative = s[at] == '-';
-    at += 1;
-  }
-  const std::string_view valid = hex ? "0123456789ABCDEFabcdef" : "0123456789";
-  if (at == s.size() || s.find_first_not_of(valid, at) != std::string::npos) {
-    return kRejected;
-  }
-  while (at + 1 < s.size() && s[at] == '0') {
-    ++at;
-  }
-  for (std::size_t i = at; i < s.size(); ++i) {
-    s[i] = static_cast<char>(s[i] >= 'A' && s[i] <= 'F' ? s[i] - 'A' + 'a' : s[i]);
-  }
-  const std::string_view digits = std::string_view(s).substr(at);
-  const std::string_view bound = hex ? "ffffffff" : negative ? "2147483648" : "2147483647";
-  // Equal lengths and no leading zeros: string order is numeric order ('0'-'9' sort before 'a').
-  if (digits.size() > bound.size() || (digits.size() == bound.size() && digits > bound)) {
-    return kRejected;
-  }
-  const unsigned long long magnitude = std::strtoull(s.c_str() + at, nullptr, hex ? 16 : 10);
-  if (hex) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
-  }
-  const auto value = static_cast<long long>(magnitude);
-  return static_cast<std::int32_t>(negative ? -value : value);
-}
+using testing::FieldIntegerModel;
 
 TEST(FieldIntegerModel, AgreesWithTheTable) {
   for (const Case& c : kCases) {
-    EXPECT_EQ(Model(c.text), c.outcome) << "text " << Shown(c.text);
+    EXPECT_EQ(FieldIntegerModel(c.text), c.outcome) << "text " << Shown(c.text);
   }
 }
 
@@ -410,7 +360,7 @@ TEST(ParseFieldInteger, AgreesWithTheModelOnSeededTexts) {
   int reported = 0;
   for (long i = 0; i < count; ++i) {
     const std::u16string_view text = source.Next();
-    const Outcome expected = Model(text);
+    const Outcome expected = FieldIntegerModel(text);
     const Outcome actual = Parse(text);
     accepted += expected.has_value();
     if (actual != expected && reported++ < 10) {

@@ -37,11 +37,15 @@ constexpr NearestToDecimal kNearest[] = {
     {"-0.00001", {true, 0x3FEE, 0xA7C5AC471B478423}},
     {"12345.678901234549946", {false, 0x400C, 0xC0E6B731E29E6C97}},
     {"23456.789012345549946", {false, 0x400D, 0xB74193F96D188DF6}},
+    {"0.00010000000000000049946", {false, 0x3FF1, 0xD1B71758E21A8C00}},
     {"1e100", {false, 0x414B, 0x924D692CA61BE758}},
     {"1e-100", {false, 0x3EB2, 0xDFF9772470297EBD}},
     {"-1.5e-3000", {true, 0x1911, 0xDEF736B026C39720}},
 };
 constexpr ExtendedReal kNearestTwoThirds{false, 0x3FFE, 0xAAAAAAAAAAAAAAAB};
+// The largest extended values below 10 and below 10^-6 (re-checked below with nextafter).
+constexpr ExtendedReal kJustBelowTen{false, 0x4002, 0x9FFFFFFFFFFFFFFF};
+constexpr ExtendedReal kJustBelowMillionth{false, 0x3FEB, 0x8637BD05AF6C69B5};
 
 ExtendedReal Nearest(const char* decimal) {
   for (const auto& entry : kNearest) {
@@ -119,6 +123,7 @@ TEST(FieldRealTest, DisplaysEveryEdgeCase) {
       {"extended nearest to 0.1", Nearest("0.1"), u'.', u"0.1"},
       {"extended nearest to 2/3", kNearestTwoThirds, u'.', u"0.666666666666667"},
       {"1234567.5", Ratio(2469135, 2), u'.', u"1234567.5"},
+      {"1234567.5 with a comma as separator", Ratio(2469135, 2), u',', u"1234567,5"},
       {"10000000000000.5", Ratio(20000000000001, 2), u'.', u"10000000000000.5"},
       {"extended nearest to 0.0001", Nearest("0.0001"), u'.', u"0.0001"},
       {"extended nearest to 0.00012345678901234567", Nearest("0.00012345678901234567"), u'.',
@@ -132,6 +137,13 @@ TEST(FieldRealTest, DisplaysEveryEdgeCase) {
        u"12345.6789012346"},
       {"extended nearest to 23456.789012345549946", Nearest("23456.789012345549946"), u'.',
        u"23456.7890123455"},
+      // Below 1 the estimate is floored: here it is one too low, so the digits are rounded to
+      // 19 and then to 18, and digit 16 comes out 5 (rounded once, it would be 4).
+      {"extended nearest to 0.00010000000000000049946", Nearest("0.00010000000000000049946"), u'.',
+       u"0.000100000000000001"},
+      // N rounds up to 10^18: ten times 10^17, one decimal exponent more.
+      {"largest extended below 10", kJustBelowTen, u'.', u"10"},
+      {"largest extended below 10^-6", kJustBelowMillionth, u'.', u"1E-6"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Narrow(FormatFieldReal(c.value, c.separator)), Narrow(c.text))
@@ -376,6 +388,8 @@ TEST_F(FieldRealHardwareTest, TablePatternsAreTheNearestToTheirDecimals) {
     EXPECT_EQ(FromLongDouble(std::strtold(entry.decimal, nullptr)), entry.value) << entry.decimal;
   }
   EXPECT_EQ(FromLongDouble(2.0L / 3.0L), kNearestTwoThirds);
+  EXPECT_EQ(FromLongDouble(std::nextafter(10.0L, 0.0L)), kJustBelowTen);
+  EXPECT_EQ(FromLongDouble(std::nextafter(1e-6L, 0.0L)), kJustBelowMillionth);
 }
 
 }  // namespace

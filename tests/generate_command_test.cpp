@@ -12,6 +12,7 @@
 #include "core/password_drawing.h"
 #include "core/password_memory.h"
 #include "tests/fixed_gauge.h"
+#include "tests/long_double_bits.h"
 #include "tests/random_doubles.h"
 #include "tests/utf8_bmp.h"
 
@@ -40,6 +41,7 @@ class RecordingWindow : public CommandWindow {
     effects.push_back(std::string("set ") + Name(field) + " " + Utf8Bmp(text));
     texts[field] = std::u16string(text);
   }
+  std::uint64_t PasswordBytesPerCharacter() override { return kept; }
   bool BoxTicked(int index) override {
     effects.push_back("box " + std::to_string(index));
     return ticked[static_cast<std::size_t>(index)];
@@ -55,6 +57,7 @@ class RecordingWindow : public CommandWindow {
   std::map<Field, std::u16string> texts;
   bool ticked[kSetCount + 1] = {};
   std::vector<std::string> effects;
+  std::uint64_t kept = sizeof(char16_t);  // what a window field's copy takes
 };
 
 struct Press {
@@ -241,26 +244,30 @@ TEST_F(GenerateCommandTest, FailingRandomSourceLeavesTheCommandAfterItsEarlierSt
   EXPECT_EQ(values_.Alphabet, u"1234567890");
 }
 
+// The cost counts what the window says it keeps of each character besides the core's copy.
 TEST_F(GenerateCommandTest, LengthBeyondAvailableMemoryIsRefusedBeforeDrawing) {
-  Prepare({.length = u"10000000"});
-  LargestWordSource largest;
-  CountingSource source(largest);
-  FixedGauge gauge(PasswordCost(10000000) - 1);
-  try {
-    GenerateCommand(window_, values_, source, gauge);
-    FAIL() << "no error";
-  } catch (const PasswordMemoryError& error) {
-    EXPECT_THAT(error.what(), ::testing::HasSubstr("10000000"));
-    EXPECT_THAT(error.what(), ::testing::HasSubstr("Недостаточно памяти"));
-  }
-  EXPECT_EQ(source.calls, 0);
-  EXPECT_EQ(values_.Password, u"");
-  EXPECT_EQ(window_.texts[Field::Edit2], u"");
-  EXPECT_EQ(window_.effects.back(), "box 7");
+  for (const std::uint64_t kept : {std::uint64_t{0}, std::uint64_t{2}, std::uint64_t{8}}) {
+    Prepare({.length = u"10000000"});
+    window_.kept = kept;
+    LargestWordSource largest;
+    CountingSource source(largest);
+    FixedGauge gauge(PasswordCost(10000000, kept) - 1);
+    try {
+      GenerateCommand(window_, values_, source, gauge);
+      ADD_FAILURE() << "no error, window keeping " << kept;
+    } catch (const PasswordMemoryError& error) {
+      EXPECT_THAT(error.what(), ::testing::HasSubstr("10000000"));
+      EXPECT_THAT(error.what(), ::testing::HasSubstr("Недостаточно памяти"));
+    }
+    EXPECT_EQ(source.calls, 0);
+    EXPECT_EQ(values_.Password, u"");
+    EXPECT_EQ(window_.texts[Field::Edit2], u"");
+    EXPECT_EQ(window_.effects.back(), "box 7");
 
-  FixedGauge enough(PasswordCost(10000000));
-  GenerateCommand(window_, values_, source, enough);
-  EXPECT_EQ(window_.texts[Field::Edit2].size(), 10000000u);
+    FixedGauge enough(PasswordCost(10000000, kept));
+    GenerateCommand(window_, values_, source, enough);
+    EXPECT_EQ(window_.texts[Field::Edit2].size(), 10000000u) << "window keeping " << kept;
+  }
 }
 
 TEST_F(GenerateCommandTest, ShortPasswordsAreDrawnWithoutAskingTheGauge) {
@@ -316,15 +323,46 @@ TEST_F(GenerateCommandTest, TheReadingSaysWhichMessagesItShowed) {
   }
 }
 
-TEST_F(GenerateCommandTest, TheBoundStepReturnsTheProductItDividedExactly) {
-  values_.GuessSpeed = -2147483647 - 1;
-  values_.PassLifetime = -2147483647 - 1;
-  EXPECT_EQ(ShowProbabilityAndBound(window_, values_), std::int64_t{1} << 62);
-  EXPECT_EQ(values_.GuessBound, ExtendedReal::FromInt64(std::int64_t{1} << 62) / GuessProbability);
-  EXPECT_EQ(window_.texts[Field::Edit6], u"4.61168601842739E25");
+// GuessBound bit for bit: V x T divided by GuessProbability, which lies just below 10^-7, is
+// often one unit above V x T x 10^7 in the last bit, and now and then in the 15th digit too.
+struct BoundRow {
+  std::int32_t speed, lifetime;
+  ExtendedReal bound;
+  const char16_t* text;
+};
+constexpr BoundRow kBounds[] = {
+    {11, 8640, {false, 0x4026, 0xDD48412000000000}, u"950400000000"},
+    {-2147483647 - 1, -2147483647 - 1, {false, 0x4054, 0x9896800000000000}, u"4.61168601842739E25"},
+    // The rows below differ from V x T x 10^7: in the last bit,
+    {2147483647, 2147483647, {false, 0x4054, 0x98967FFD9DA60003}, u"4.61168601413242E25"},
+    {-348000939, 1104157934, {true, 0x4050, 0xCB6B5072E96D1950}, u"-3.842479978363E24"},
+    // and in the text (V x T x 10^7 shows 2.2927367281224E25 and 2.26112467677626E25).
+    {2124118833, 1079382515, {false, 0x4053, 0x97B87890F71A141B}, u"2.29273672812241E25"},
+    {-1573851485, -1436682367, {false, 0x4053, 0x95A0F125B48307F1}, u"2.26112467677627E25"},
+};
+
+TEST_F(GenerateCommandTest, TheBoundStepDividesTheExactProductByTheProbability) {
+  for (const BoundRow& row : kBounds) {
+    SCOPED_TRACE(std::to_string(row.speed) + " x " + std::to_string(row.lifetime));
+    values_.GuessSpeed = row.speed;
+    values_.PassLifetime = row.lifetime;
+    EXPECT_EQ(ShowProbabilityAndBound(window_, values_), std::int64_t{row.speed} * row.lifetime);
+    EXPECT_EQ(Bits(values_.GuessBound), Bits(row.bound));
+    EXPECT_EQ(window_.texts[Field::Edit6], row.text);
+  }
 }
 
-TEST_F(GenerateCommandTest, TheFitCheckCountsOnlyTheCopiesTheCallerKeeps) {
+// The rows' bits are the hardware's quotient where long double is the same format.
+TEST(GuessBoundRows, AreTheLongDoubleQuotients) {
+  if (!kHardwareExtended)
+    GTEST_SKIP() << "long double is not the x87 extended format";
+  for (const BoundRow& row : kBounds) {
+    const auto product = static_cast<long double>(std::int64_t{row.speed} * row.lifetime);
+    EXPECT_EQ(Bits(FromLongDouble(product / ToLongDouble(GuessProbability))), Bits(row.bound));
+  }
+}
+
+TEST_F(GenerateCommandTest, TheFitCheckCountsOnlyWhatTheCallerKeeps) {
   values_.PassLength = 100000000;
   values_.Alphabet = u"0123456789";
   // Without the field's copy the password and one block fit where the window's press would not.
@@ -332,7 +370,7 @@ TEST_F(GenerateCommandTest, TheFitCheckCountsOnlyTheCopiesTheCallerKeeps) {
   EXPECT_EQ(alone, 2 * std::uint64_t{100000000} + 65536);
   FixedGauge just_enough(alone);
   EXPECT_NO_THROW(CheckPasswordFits(values_, just_enough, 0));
-  EXPECT_THROW(CheckPasswordFits(values_, just_enough, 1), PasswordMemoryError);
+  EXPECT_THROW(CheckPasswordFits(values_, just_enough, sizeof(char16_t)), PasswordMemoryError);
   FixedGauge one_short(alone - 1);
   try {
     CheckPasswordFits(values_, one_short, 0);

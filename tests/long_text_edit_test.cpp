@@ -18,15 +18,18 @@
 #include <string>
 #include <vector>
 
+#include "core/secret_text.h"
 #include "tests/long_text_sample.h"
+#include "tests/memory_map.h"
 #include "ui/long_text/long_text_edit.h"
+#include "ui/long_text/secret_mime_data.h"
 #include "ui/long_text/text_runs.h"
 
 namespace k3yz {
 namespace {
 
 // One QApplication for the whole run (offscreen, set by the test's environment).
-class QtEnvironment : public testing::Environment {
+class QtEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     static int argc = 1;
@@ -39,8 +42,8 @@ class QtEnvironment : public testing::Environment {
  private:
   std::unique_ptr<QApplication> app_;
 };
-[[maybe_unused]] testing::Environment* const kQt =
-    testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] ::testing::Environment* const kQt =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 // The window's font and the fields' size.
 QFont WindowFont() {
@@ -152,7 +155,7 @@ void PrintTo(const LookCase& look, std::ostream* out) {
   *out << look.name;
 }
 
-class LongTextEditLookTest : public testing::TestWithParam<LookCase> {};
+class LongTextEditLookTest : public ::testing::TestWithParam<LookCase> {};
 
 TEST_P(LongTextEditLookTest, PictureEqualsAReadOnlyLineEdit) {
   const LookCase& look = GetParam();
@@ -193,7 +196,7 @@ TEST_P(LongTextEditLookTest, PictureEqualsAReadOnlyLineEdit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LongTextEditLookTest,
-    testing::Values(
+    ::testing::Values(
         LookCase{"Empty", QString(), {}}, LookCase{"Digits", QStringLiteral("0123456789"), {}},
         LookCase{"Selection",
                  QStringLiteral("Пароль: абвАБВ xyz!{}"),
@@ -207,29 +210,51 @@ INSTANTIATE_TEST_SUITE_P(
                  MakeText(1000),
                  {{Step::kSelection, 990, 10}, {Step::kSelection, 600, -30}},
                  Hinting::kFull}),
-    [](const testing::TestParamInfo<LookCase>& tested) { return std::string(tested.param.name); });
+    [](const ::testing::TestParamInfo<LookCase>& tested) {
+      return std::string(tested.param.name);
+    });
 
 // ---------------------------------------------------------------------------------------------
 // The text.
 
-TEST(LongTextEditText, TakesTheTextOverWithoutCopying) {
+TEST(LongTextEditText, ShowsASecretWithoutCopyingIt) {
   TLongTextEdit edit;
-  QString text = MakeText(100000);
-  const QChar* units = text.constData();
-  edit.setText(std::move(text));
-  EXPECT_EQ(edit.text().constData(), units);
-  EXPECT_TRUE(edit.text().isDetached());  // the field's is the one copy
-  EXPECT_EQ(edit.text().size(), 100000);
+  const QString sample = MakeText(100000);
+  auto secret = std::make_shared<const SecretText>(
+      std::u16string_view(reinterpret_cast<const char16_t*>(sample.constData()),
+                          static_cast<std::size_t>(sample.size())));
+  const char16_t* const units = secret->data();
+  std::weak_ptr<const SecretText> held = secret;
+  edit.setText(std::move(secret));
+  EXPECT_EQ(edit.text().utf16(), units);
+  EXPECT_EQ(edit.text(), sample);
   EXPECT_EQ(edit.cursorPosition(), 0);
   EXPECT_EQ(edit.firstVisible(), 0);
 
+  // Replaced, the field's was the last hold on it: its pages are wiped and gone.
   edit.selectAll();
   edit.setText(QStringLiteral("abc"));
+  EXPECT_TRUE(held.expired());
   EXPECT_FALSE(edit.hasSelectedText());
   EXPECT_EQ(edit.cursorPosition(), 0);
   edit.clear();
   EXPECT_TRUE(edit.text().isEmpty());
   EXPECT_EQ(edit.selectionStart(), -1);
+}
+
+// A QString is copied into the field's own memory, left out of core dumps; the string given is
+// wiped unless someone else still shares it.
+TEST(LongTextEditText, KeepsAGivenStringInMemoryOfItsOwn) {
+  TLongTextEdit edit;
+  QString text = MakeText(5000);
+  const QString shared = text;
+  edit.setText(std::move(text));
+  EXPECT_EQ(edit.text(), shared);
+  EXPECT_NE(edit.text().constData(), shared.constData());
+  EXPECT_EQ(shared, MakeText(5000)) << "a string someone else holds was wiped";
+  const auto mapping = testing::MappingAt(edit.text().utf16());
+  ASSERT_TRUE(mapping.has_value());
+  EXPECT_TRUE(mapping->Has("dd"));
 }
 
 TEST(LongTextEditText, SelectionIsClampedToTheText) {
@@ -253,7 +278,7 @@ TEST(LongTextEditText, SelectionIsClampedToTheText) {
 // ---------------------------------------------------------------------------------------------
 // Keyboard, mouse and copy at lengths 10, 10^5 and 10^7.
 
-class LongTextEditLengthTest : public testing::TestWithParam<qsizetype> {
+class LongTextEditLengthTest : public ::testing::TestWithParam<qsizetype> {
  protected:
   void SetUp() override {
     Prepare(edit);
@@ -267,7 +292,7 @@ class LongTextEditLengthTest : public testing::TestWithParam<qsizetype> {
 };
 
 TEST_P(LongTextEditLengthTest, KeyboardSelectsAndCopies) {
-  const QString& text = edit.text();
+  const QString text = edit.text().toString();
   Key(edit, Qt::Key_End);
   EXPECT_EQ(edit.cursorPosition(), size());
   for (int i = 0; i < 3; ++i) {
@@ -299,20 +324,23 @@ TEST_P(LongTextEditLengthTest, KeyboardSelectsAndCopies) {
   Key(edit, Qt::Key_Home, Qt::ShiftModifier);
   EXPECT_EQ(edit.selectedText(), text.left(2));
 
-  // All of it: the selection and the clipboard share the one copy.
+  // All of it: the clipboard shares the field's one copy, marked as a secret.
   Key(edit, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(edit.selectionStart(), 0);
   EXPECT_EQ(edit.selectionLength(), size());
   EXPECT_EQ(edit.cursorPosition(), size());
-  EXPECT_EQ(edit.selectedText().constData(), text.constData());
   Key(edit, Qt::Key_C, Qt::ControlModifier);
+  const auto* data = qobject_cast<const SecretMimeData*>(QGuiApplication::clipboard()->mimeData());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->secret()->data(), edit.text().utf16());
+  EXPECT_EQ(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
   const QString copied = ClipboardText();
   EXPECT_EQ(copied.size(), size());
   EXPECT_TRUE(copied == text);
 }
 
 TEST_P(LongTextEditLengthTest, MouseSelects) {
-  const QString& text = edit.text();
+  const QString text = edit.text().toString();
   const int y = kHeight / 2;
   QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(40, y));
   const qsizetype a = edit.cursorPosition();
@@ -348,7 +376,7 @@ TEST_P(LongTextEditLengthTest, MouseSelects) {
 // What a repaint draws at the start, the middle and the end: a piece of the text around the
 // cursor, and the same picture as a field that holds only that neighbourhood.
 TEST_P(LongTextEditLengthTest, RepaintDrawsTheNeighbourhoodOfTheCursor) {
-  const QString& text = edit.text();
+  const QString text = edit.text().toString();
   constexpr qsizetype kReach = 200;
   for (const qsizetype position : {qsizetype{0}, size() / 2, size()}) {
     SCOPED_TRACE(position);
@@ -371,8 +399,8 @@ TEST_P(LongTextEditLengthTest, RepaintDrawsTheNeighbourhoodOfTheCursor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LongTextEditLengthTest,
-                         testing::Values(qsizetype{10}, qsizetype{100000}, qsizetype{10000000}),
-                         [](const testing::TestParamInfo<qsizetype>& tested) {
+                         ::testing::Values(qsizetype{10}, qsizetype{100000}, qsizetype{10000000}),
+                         [](const ::testing::TestParamInfo<qsizetype>& tested) {
                            return "Length" + std::to_string(tested.param);
                          });
 
@@ -408,7 +436,7 @@ TEST(LongTextEditScroll, EveryPaintHoldsTheCursor) {
     if (edit.cursorPosition() == edit.text().size()) {
       EXPECT_EQ(edit.visibleStart() + edit.visibleText().size(), edit.text().size());
     }
-    if (testing::Test::HasFailure()) {
+    if (::testing::Test::HasFailure()) {
       FAIL() << "at step " << i << ", cursor " << edit.cursorPosition();
     }
   }
@@ -453,7 +481,7 @@ TEST(LongTextEditScroll, WideningAtTheEndShowsMoreOfTheText) {
 // Focus, read-only keys and the context menu.
 
 // A window of a line edit, the field and another line edit, active, in Tab order.
-class LongTextEditWindowTest : public testing::Test {
+class LongTextEditWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto* layout = new QHBoxLayout(&window);
@@ -498,7 +526,7 @@ TEST_F(LongTextEditWindowTest, EditingKeysChangeNothing) {
   edit->setFocus();
   edit->setSelection(10, 5);
   QGuiApplication::clipboard()->setText(QStringLiteral("вставка"));
-  const QString before_text = edit->text();
+  const QString before_text = edit->text().toString();
   const QChar* units = edit->text().constData();
 
   QTest::keyClicks(edit, QStringLiteral("abc 1 "));
@@ -539,7 +567,7 @@ TEST_F(LongTextEditWindowTest, ContextMenuCopiesAndSelectsAll) {
     EXPECT_EQ(ItemsOf(*menu), (MenuItems{{kCopy, true}, {kSelectAll, false}}));
     ItemNamed(*menu, kCopy)->trigger();
   }
-  EXPECT_TRUE(ClipboardText() == edit->text());
+  EXPECT_EQ(ClipboardText(), edit->text());
 
   // A right click opens it as a popup; the selection survives the popup taking the focus.
   edit->setSelection(3, 4);

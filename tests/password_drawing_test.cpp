@@ -1,7 +1,9 @@
 #include "core/password_drawing.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <cstdlib>
 
@@ -13,6 +15,9 @@
 
 #include "core/char_sets.h"
 #include "core/two_word_draw.h"
+#ifndef _WIN32
+#include "tests/address_space_limit.h"
+#endif
 #include "tests/random_doubles.h"
 #include "tests/sanitizers.h"
 
@@ -46,13 +51,13 @@ constexpr std::uint64_t kMaxWord = std::numeric_limits<std::uint64_t>::max();
 TEST(DrawPassword, NothingForLengthZeroOrNegativeOrEmptyAlphabet) {
   for (const std::int32_t length : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
     ReplaySource source({});
-    std::u16string password;
+    SecretText password;
     DrawPassword(u"1234567890", length, password, source);
     EXPECT_EQ(password, u"");
     EXPECT_EQ(source.calls, 0u) << "length " << length;
   }
   ReplaySource source({});
-  std::u16string password;
+  SecretText password;
   DrawPassword(u"", 10, password, source);
   EXPECT_EQ(password, u"");
   EXPECT_EQ(source.calls, 0u);
@@ -64,7 +69,7 @@ TEST(DrawPassword, ZeroLandsOnTheFirstPositionAndRejectedPairsAreSkipped) {
   const auto batch = static_cast<std::size_t>(TwoWordDraw<std::uint64_t>(11).batch());
   const auto length = static_cast<std::int32_t>(batch + 3);  // two batches, the second cut
   ReplaySource source({0, 0, 0, 1, kMaxWord, kMaxWord});
-  std::u16string password;
+  SecretText password;
   DrawPassword(u"1234567890", length, password, source);
   EXPECT_EQ(password, std::u16string(batch, u'1') + u"000");
   EXPECT_EQ(source.taken, 6u) << "one rejected pair plus one pair per batch, no word wasted";
@@ -86,7 +91,7 @@ TEST(DrawPassword, BatchesFollowThePairsInOrder) {
   }
   expected.resize(expected.size() - 3);
   ReplaySource source(words);
-  std::u16string password;
+  SecretText password;
   DrawPassword(u"1234567890", static_cast<std::int32_t>(expected.size()), password, source);
   EXPECT_EQ(password, expected);
   EXPECT_EQ(source.taken, words.size());
@@ -94,7 +99,7 @@ TEST(DrawPassword, BatchesFollowThePairsInOrder) {
 
 TEST(DrawPassword, OneCharacterTakesOnePair) {
   ReplaySource source({kMaxWord, kMaxWord});
-  std::u16string password;
+  SecretText password;
   DrawPassword(CharSetContent(8), 1, password, source);
   EXPECT_EQ(password, u"{");
   EXPECT_EQ(source.taken, 2u);
@@ -110,21 +115,21 @@ TEST(WipeText, EmptiesAndGivesTheBufferBack) {
 
 TEST(DrawPassword, AppendsToThePassword) {
   ReplaySource source({0, 1});
-  std::u16string password = u"ab";
+  SecretText password(u"ab");
   DrawPassword(u"xyz", 3, password, source);
   EXPECT_EQ(password, u"abxxx");
 }
 
 TEST(DrawPassword, FailingSourceLeavesThePasswordAsItWas) {
   FailingSource source;
-  std::u16string password = u"kept";
+  SecretText password(u"kept");
   EXPECT_THROW(DrawPassword(u"1234567890", 100, password, source), RandomSourceError);
   EXPECT_EQ(password, u"kept");
 }
 
 TEST(DrawPassword, SourceFailingHalfwayLeavesNothingHalfDrawn) {
   ReplaySource source(std::vector<std::uint64_t>(100, kMaxWord));  // far fewer than 10^5 needs
-  std::u16string password;
+  SecretText password;
   EXPECT_THROW(DrawPassword(u"1234567890", 100000, password, source), RandomSourceError);
   EXPECT_EQ(password, u"");
 }
@@ -132,11 +137,11 @@ TEST(DrawPassword, SourceFailingHalfwayLeavesNothingHalfDrawn) {
 TEST(DrawPassword, LongPasswordsReadInBlocksOfAtMost64KiB) {
   SystemRandomSource system;
   CountingSource source(system);
-  std::u16string password;
+  SecretText password;
   DrawPassword(CharSetContent(8), 1000000, password, source);
   EXPECT_EQ(password.size(), 1000000u);
   EXPECT_EQ(source.largest, 64u * 1024u);
-  EXPECT_EQ(password.find_first_not_of(CharSetContent(8)), std::u16string::npos);
+  EXPECT_EQ(password.view().find_first_not_of(CharSetContent(8)), std::u16string::npos);
 }
 
 TEST(DrawPassword, EveryCharacterComesFromTheAlphabet) {
@@ -149,13 +154,13 @@ TEST(DrawPassword, EveryCharacterComesFromTheAlphabet) {
   }
   std::u16string alphabet;
   AssembleAlphabet(chosen, sets, alphabet);
-  std::u16string password;
+  SecretText password;
   DrawPassword(alphabet, 200000, password, source);
   ASSERT_EQ(password.size(), 200000u);
-  EXPECT_EQ(password.find_first_not_of(alphabet), std::u16string::npos);
+  EXPECT_EQ(password.view().find_first_not_of(alphabet), std::u16string::npos);
   // 273 characters, the rarest with probability 1/274: each shows up in 200000 draws.
   std::map<char16_t, int> seen;
-  for (const char16_t c : password) {
+  for (const char16_t c : password.view()) {
     ++seen[c];
   }
   EXPECT_EQ(seen.size(), 273u - 64u - 52u + 0u);  // distinct characters: sets 3 and 6 repeat
@@ -165,10 +170,10 @@ TEST(DrawPassword, EveryCharacterComesFromTheAlphabet) {
 TEST(DrawPassword, RealSourceFollowsTheRuleChiSquare) {
   SystemRandomSource source;
   constexpr int kDraws = 2000000;
-  std::u16string password;
+  SecretText password;
   DrawPassword(u"1234567890", kDraws, password, source);
   std::array<double, 10> observed{};
-  for (const char16_t c : password) {
+  for (const char16_t c : password.view()) {
     observed[static_cast<std::size_t>(c - u'0')] += 1;
   }
   double chi_square = 0;
@@ -182,6 +187,8 @@ TEST(DrawPassword, RealSourceFollowsTheRuleChiSquare) {
   EXPECT_LT(chi_square, 60.7);
 }
 
+// An address-space limit is POSIX's.
+#ifndef _WIN32
 #ifndef K3YZ_UNDER_ASAN
 // Run in a child: with the address space capped at 1 GiB, 2^31 - 1 characters (4 GiB) cannot be
 // had. Exits 0 when the error names the length and nothing was drawn or asked of the source.
@@ -189,7 +196,7 @@ TEST(DrawPassword, RealSourceFollowsTheRuleChiSquare) {
   const rlimit cap{1u << 30, 1u << 30};
   setrlimit(RLIMIT_AS, &cap);
   ReplaySource source({});
-  std::u16string password = u"kept";
+  SecretText password(u"kept");
   try {
     DrawPassword(u"1234567890", std::numeric_limits<std::int32_t>::max(), password, source);
   } catch (const PasswordMemoryError& error) {
@@ -204,10 +211,14 @@ TEST(DrawPasswordDeathTest, TooLongToAllocateIsAnErrorNamingTheLength) {
 #ifdef K3YZ_UNDER_ASAN
   GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any address-space cap";
 #else
+  if (!testing::AddressSpaceLimitTakes()) {
+    GTEST_SKIP() << "an address-space limit does not take here (qemu-user ignores it)";
+  }
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(DrawTooLongUnderACap(), ::testing::ExitedWithCode(0), "");
 #endif
 }
+#endif
 
 }  // namespace
 }  // namespace k3yz

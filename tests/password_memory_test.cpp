@@ -7,11 +7,12 @@
 namespace k3yz {
 namespace {
 
-TEST(PasswordCost, ThePasswordTheFieldsCopyAndOneBlock) {
-  EXPECT_EQ(PasswordCost(0), 0u);
-  EXPECT_EQ(PasswordCost(-7), 0u);
-  EXPECT_EQ(PasswordCost(1000000), 4000000u + 65536u);
-  EXPECT_EQ(PasswordCost(2147483647), 4 * std::uint64_t{2147483647} + 65536);
+TEST(PasswordCost, ThePasswordOneBlockAndWhatTheCallerKeeps) {
+  EXPECT_EQ(PasswordCost(0, 8), 0u);
+  EXPECT_EQ(PasswordCost(-7, 8), 0u);
+  EXPECT_EQ(PasswordCost(1000000, 0), 2000000u + 65536u);
+  EXPECT_EQ(PasswordCost(1000000, 2), 4000000u + 65536u);
+  EXPECT_EQ(PasswordCost(2147483647, 8), 10 * std::uint64_t{2147483647} + 65536);
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // A seeded monkey on the whole window: clicks on every control, Tab, Shift+Tab, Space, Enter,
 // Esc, editing keys, typed and pasted texts (hostile ones among them), every message and error
 // box closed as it opens. After every press the command's results are checked against what the
-// fields and boxes held when it began.
+// fields and boxes held when it began, read by the tests' own model of the field syntax.
 //
 // K3YZ_MONKEY_EVENTS sets the number of events (default 100000), K3YZ_MONKEY_SEED the seed.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QKeySequence>
+#include <QObject>
 #include <QTest>
+#include <QWidget>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -22,11 +25,11 @@
 #include <vector>
 
 #include "core/char_sets.h"
-#include "core/field_integer.h"
 #include "core/generate_command.h"
 #include "core/memory_gauge.h"
 #include "core/password_drawing.h"
 #include "core/password_memory.h"
+#include "tests/field_integer_model.h"
 #include "tests/qt_test_support.h"
 #include "tests/seeded_source.h"
 #include "ui/Unit1.h"
@@ -47,6 +50,37 @@ class NoMemory : public MemoryGauge {
   int asked = 0;
 };
 
+// Holds the window's repaints back, so that the dirty regions of several events are painted in
+// one go: events come far faster than anyone could look, and painting each one on its own took
+// most of the run. The controls still paint, in whatever state the events left them.
+class RepaintHold : public QObject {
+ public:
+  explicit RepaintHold(QWidget* window) : window_(window) { window_->installEventFilter(this); }
+  ~RepaintHold() override { Release(); }
+  RepaintHold(const RepaintHold&) = delete;
+  RepaintHold& operator=(const RepaintHold&) = delete;
+
+  // Paints what the held events left dirty; holds the next ones again.
+  void Release() {
+    held_ = false;
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window_, &request);
+    held_ = true;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    return held_ && watched == window_ && event->type() == QEvent::UpdateRequest;
+  }
+
+ private:
+  QWidget* window_;
+  bool held_ = true;
+};
+
+// Events between two repaints of the window.
+constexpr std::uint64_t kEventsPerRepaint = 8;
+
 // Lengths the monkey presses with stay below kCap, so that the test does not turn into a
 // memory test; lengths from kRefused on (32 MB and more) are sure to be checked against the
 // gauge and refused. Lengths in between are cut down before the press.
@@ -62,19 +96,17 @@ QString FromView(std::u16string_view text) {
   return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
-std::optional<std::int32_t> Parse(const QString& text) {
-  try {
-    return ParseFieldInteger(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                                 static_cast<std::size_t>(text.size())));
-  } catch (const ConversionError&) {
-    return std::nullopt;
-  }
+// A field's text as the model reads it, apart from the program's parser.
+std::optional<std::int32_t> Read(const QString& text) {
+  return testing::FieldIntegerModel(std::u16string_view(
+      reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 
 // What a press must do, worked out from the window as the press begins.
 struct Expectation {
   std::optional<std::int32_t> length;  // nullopt: Edit1 rejected
-  bool rejected = false;               // any of the three texts rejected
+  std::int32_t speed = 0, lifetime = 0;
+  bool rejected = false;  // any of the three texts rejected
   bool any_box = false;
   bool refused = false;  // the memory check refuses the password
   QString edit1;
@@ -123,7 +155,7 @@ class WindowMonkeyTest : public ::testing::Test {
   }
 
   void CutDownLength() {
-    const std::optional<std::int32_t> length = Parse(Form1->Edit1->text());
+    const std::optional<std::int32_t> length = Read(Form1->Edit1->text());
     if (length && *length >= kCap && *length < kRefused) {
       Form1->Edit1->setText(QString::number(*length % kCap));
     }
@@ -131,8 +163,18 @@ class WindowMonkeyTest : public ::testing::Test {
 
   Expectation Expect() const {
     Expectation e;
-    e.length = Parse(Form1->Edit1->text());
-    e.rejected = !e.length || !Parse(Form1->Edit3->text()) || !Parse(Form1->Edit4->text());
+    // The reading stops at the first rejected text; the values after it stay 0.
+    e.length = Read(Form1->Edit1->text());
+    std::optional<std::int32_t> speed, lifetime;
+    if (e.length) {
+      speed = Read(Form1->Edit3->text());
+    }
+    if (speed) {
+      lifetime = Read(Form1->Edit4->text());
+    }
+    e.rejected = !lifetime;
+    e.speed = speed.value_or(0);
+    e.lifetime = lifetime.value_or(0);
     for (const TCheckBox* box : boxes_) {
       e.any_box = e.any_box || box->isChecked();
     }
@@ -147,6 +189,8 @@ class WindowMonkeyTest : public ::testing::Test {
   void CheckPress(const Expectation& e, const PasswordMemoryError* error) {
     const std::int32_t length = e.length.value_or(0);
     EXPECT_EQ(Values.PassLength, length);
+    EXPECT_EQ(Values.GuessSpeed, e.speed);
+    EXPECT_EQ(Values.PassLifetime, e.lifetime);
     CheckSetChosen();
 
     // The messages of this press, in turn; the error box comes after it.
@@ -168,7 +212,7 @@ class WindowMonkeyTest : public ::testing::Test {
     EXPECT_EQ(error != nullptr, e.refused);
     refusals_ += error != nullptr ? 1 : 0;
     EXPECT_EQ(gauge_.asked, refusals_);
-    const QString& password = Form1->Edit2->text();
+    const QStringView password = Form1->Edit2->text();
     if (error != nullptr) {
       EXPECT_TRUE(QString::fromUtf8(error->what()).contains(QString::number(length)))
           << error->what();
@@ -246,7 +290,8 @@ class WindowMonkeyTest : public ::testing::Test {
   }
   bool OneIn(std::size_t n) { return Below(n) == 0; }
 
-  // A text for a field: numbers mostly, short and within the cap, then the hostile ones.
+  // A text for a field: numbers mostly, short and within the cap, then the hostile ones ("ба"
+  // has the low bytes of "10").
   QString MakeText() {
     // clang-format off
     static constexpr const char16_t* kHostile[] = {
@@ -254,7 +299,7 @@ class WindowMonkeyTest : public ::testing::Test {
         u"$7FFFFFFF", u"$FFFFFFFF", u"0x80000000", u"0X1f", u"x10", u"$", u"0x", u"$G",
         u"+-1", u"--1", u"+", u"-", u" ", u"   12", u"12 ", u"\t5", u"1 2", u"1e3", u"1.5", u"1,5",
         u"0000000000000000000009", u"десять", u"１２", u"١٢", u"\U0001F600", u"\xD800", u"\xDC00x",
-        u"\x0001", u"\x007F", u"\uFEFF12", u"\uFFFE12", u"\u00A07", u"а..я",
+        u"\x0001", u"\x007F", u"\uFEFF12", u"\uFFFE12", u"\u00A07", u"а..я", u"ба",
         u"a\r", u"\r", u"\n", u"\x1B", u"\b\b", u"\t"};
     // clang-format on
     switch (Below(10)) {
@@ -423,14 +468,18 @@ class WindowMonkeyTest : public ::testing::Test {
 TEST_F(WindowMonkeyTest, SurvivesRandomEventsAndEveryPressKeepsItsInvariants) {
   const std::uint64_t events = EnvNumber("K3YZ_MONKEY_EVENTS", 100'000);
   watcher_.emplace();
+  RepaintHold repaints(Form1);
   std::deque<QString> log;
   for (std::uint64_t i = 0; i < events; ++i) {
     log.push_back(Step());
     if (log.size() > 12) {
       log.pop_front();
     }
-    // The event loop's turn: repaints, the window's activation after a box.
+    // The event loop's turn: the window's activation after a box, and now and then a repaint.
     QCoreApplication::processEvents();
+    if (i % kEventsPerRepaint == kEventsPerRepaint - 1) {
+      repaints.Release();
+    }
     CheckSetChosen();
     EXPECT_TRUE(Form1->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

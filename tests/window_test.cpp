@@ -28,6 +28,7 @@
 #include "tests/random_doubles.h"
 #include "tests/seeded_source.h"
 #include "ui/Unit1.h"
+#include "ui/long_text/long_text_accessible.h"
 #include "ui/toolkit/application.h"
 
 // glibc's newlocale keeps the search path it builds from LOCPATH (one small block per call):
@@ -89,7 +90,7 @@ class WindowTest : public ::testing::Test {
   static TEdit* Edit(const char* name) { return Find<TEdit>(name); }
   static QString Text(const char* edit) {
     if (const auto* field = qobject_cast<const TLongEdit*>(Find<QWidget>(edit))) {
-      return field->text();
+      return field->text().toString();
     }
     return Edit(edit)->text();
   }
@@ -162,7 +163,7 @@ QString Caption(const QWidget* control) {
     return button->text();
   }
   if (const auto* field = qobject_cast<const TLongEdit*>(control)) {
-    return field->text();
+    return field->text().toString();
   }
   return qobject_cast<const QLineEdit*>(control)->text();
 }
@@ -354,14 +355,15 @@ TEST_F(WindowTest, AFieldsNameFollowsItsFramesCaption) {
 TEST_F(WindowTest, AssistiveToolsReadALongPasswordBySlices) {
   constexpr qsizetype kLength = 1'000'000;
   ASSERT_NO_FATAL_FAILURE(PressForALongPassword("CheckBox7", kLength));
-  const QString& password = Form1->Edit2->text();
+  const QStringView password = Form1->Edit2->text();
   QAccessibleInterface* face = Accessible("Edit2");
   QAccessibleTextInterface* text = face->textInterface();
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->characterCount(), kLength);
-  // The whole text is handed over shared, never copied; a piece is just that piece.
-  EXPECT_TRUE(face->text(QAccessible::Value).isSharedWith(password));
-  EXPECT_TRUE(text->text(0, int(kLength)).isSharedWith(password));
+  // No answer holds more than a slice: the value is the first, a range is cut after one.
+  constexpr int kSlice = int(kAccessibleSlice);
+  EXPECT_EQ(face->text(QAccessible::Value), password.left(kSlice));
+  EXPECT_EQ(text->text(0, int(kLength)), password.left(kSlice));
   EXPECT_EQ(text->text(400'000, 400'010), password.mid(400'000, 10));
   int start = 0;
   int end = 0;
@@ -369,18 +371,29 @@ TEST_F(WindowTest, AssistiveToolsReadALongPasswordBySlices) {
             password.mid(500'000, 1));
   EXPECT_EQ(start, 500'000);
   EXPECT_EQ(end, 500'001);
-  // Digits only: the word and the line are the whole password, shared.
-  EXPECT_TRUE(
-      text->textAtOffset(7, QAccessible::WordBoundary, &start, &end).isSharedWith(password));
+  // Digits only: the word and the line are the whole password, read slice by slice from its
+  // start, each with its own offsets.
+  EXPECT_EQ(text->textAtOffset(7, QAccessible::WordBoundary, &start, &end), password.left(kSlice));
   EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, kSlice);
+  EXPECT_EQ(text->textAtOffset(3 * kSlice + 5, QAccessible::LineBoundary, &start, &end),
+            password.mid(3 * kSlice, kSlice));
+  EXPECT_EQ(start, 3 * kSlice);
+  EXPECT_EQ(text->textAfterOffset(start, QAccessible::LineBoundary, &start, &end),
+            password.mid(4 * kSlice, kSlice));
+  EXPECT_EQ(start, 4 * kSlice);
+  EXPECT_EQ(text->textBeforeOffset(start, QAccessible::WordBoundary, &start, &end),
+            password.mid(3 * kSlice, kSlice));
+  EXPECT_EQ(start, 3 * kSlice);
+  const qsizetype last = kLength / kSlice * kSlice;
+  EXPECT_EQ(text->textAtOffset(-1, QAccessible::LineBoundary, &start, &end), password.mid(last));
+  EXPECT_EQ(start, last);
   EXPECT_EQ(end, kLength);
-  EXPECT_TRUE(
-      text->textAtOffset(-1, QAccessible::LineBoundary, &start, &end).isSharedWith(password));
   EXPECT_EQ(text->textBeforeOffset(-1, QAccessible::CharBoundary, &start, &end), password.right(1));
   EXPECT_EQ(start, kLength - 1);
   EXPECT_EQ(text->textAfterOffset(kLength - 2, QAccessible::CharBoundary, &start, &end),
             password.right(1));
-  EXPECT_EQ(text->textAfterOffset(0, QAccessible::LineBoundary, &start, &end), QString());
+  EXPECT_EQ(text->textAfterOffset(last, QAccessible::LineBoundary, &start, &end), QString());
 
   // The caret and the selection are the field's, both ways.
   Form1->Edit4->setFocus(Qt::MouseFocusReason);
@@ -656,8 +669,8 @@ TEST_F(WindowTest, ALengthThatDoesNotFitIsRefusedBeforeTheDraw) {
     std::uint64_t available;
     bool drawn;
   } cases[] = {
-      {kLong, PasswordCost(kLong), true},
-      {kLong, PasswordCost(kLong) - 1, false},
+      {kLong, PasswordCost(kLong, TLongEdit::bytesPerCharacter()), true},
+      {kLong, PasswordCost(kLong, TLongEdit::bytesPerCharacter()) - 1, false},
       {2147483647, 1u << 20, false},
   };
   for (const auto& c : cases) {
@@ -706,8 +719,8 @@ TEST_F(WindowTest, ALengthThatDoesNotFitIsRefusedBeforeTheDraw) {
 TEST_F(WindowTest, ALongPasswordIsShownFromItsStartAndCopiedWhole) {
   constexpr qsizetype kLength = 1'000'000;
   ASSERT_NO_FATAL_FAILURE(PressForALongPassword("CheckBox8", kLength));
-  const QString& password = Form1->Edit2->text();
-  EXPECT_EQ(password.toStdU16String(), Values.Password);
+  const QStringView password = Form1->Edit2->text();
+  EXPECT_EQ(Values.Password, std::u16string_view(password.utf16(), kLength));
 
   Form1->Edit2->repaint();
   EXPECT_EQ(Form1->Edit2->visibleStart(), 0);
@@ -719,6 +732,41 @@ TEST_F(WindowTest, ALongPasswordIsShownFromItsStartAndCopiedWhole) {
   ASSERT_EQ(QApplication::focusWidget(), Form1->Edit2);
   QTest::keyClick(Form1->Edit2, Qt::Key_Insert, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), password);
+}
+
+// A copy that could not be pasted anywhere is refused in the error box, in Russian like every
+// message of the window; the clipboard keeps what it had and the window goes on.
+TEST_F(WindowTest, ACopyThatDoesNotFitShowsTheErrorBoxAndTheWindowGoesOn) {
+  constexpr qsizetype kLength = 20'000'000;  // 20 MB as UTF-8: the gauge is asked
+  FixedGauge little(1u << 20);
+  Form1->Edit2->setMemoryGauge(&little);
+  QGuiApplication::clipboard()->setText(u"before"_s);
+  Tick("CheckBox7");
+  Edit("Edit1")->setText(QString::number(kLength));
+  Press();
+  ASSERT_EQ(Form1->Edit2->text().size(), kLength);
+  {
+    ModalWatcher watcher;
+    Form1->Edit2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Form1->Edit2, Qt::Key_C, Qt::ControlModifier);
+    QTest::qWait(50);
+    ASSERT_EQ(watcher.seen().size(), 1u);
+    EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(watcher.seen()[0].title, u"window_test"_s);
+    EXPECT_EQ(watcher.seen()[0].text,
+              u"Недостаточно памяти, чтобы скопировать текст длиной 20000000 символов: нужно 20 "
+              u"МиБ, доступно 1 МиБ."_s);
+  }
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), u"before"_s);
+  ModalWatcher watcher;
+  Edit("Edit1")->setText(u"12"_s);
+  Press();
+  EXPECT_TRUE(watcher.seen().empty());
+  EXPECT_EQ(Text("Edit2").size(), 12);
+  Form1->Edit2->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(Form1->Edit2, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), Text("Edit2"));
+  Form1->Edit2->setMemoryGauge(nullptr);
 }
 
 TEST_F(WindowTest, ThePasswordFieldLooksLikeAReadOnlyEdit) {
@@ -734,6 +782,21 @@ TEST_F(WindowTest, ThePasswordFieldLooksLikeAReadOnlyEdit) {
   const QImage theirs = stock.grab().toImage();
   EXPECT_EQ(ours.convertToFormat(QImage::Format_RGB32),
             theirs.convertToFormat(QImage::Format_RGB32));
+}
+
+// The design has no default button: ours looks like a stock button that is not the default,
+// and unlike one that is (the style draws it with another frame).
+TEST_F(WindowTest, TheButtonLooksLikeAStockButtonThatIsNotTheDefault) {
+  ASSERT_NE(QApplication::focusWidget(), Form1->Button1);
+  QPushButton stock(Form1->Button1->text(), Form1->Client());
+  stock.setFont(Form1->Button1->font());
+  stock.setGeometry(Form1->Button1->geometry());
+  const auto picture = [](QWidget* button) {
+    return button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  EXPECT_EQ(picture(Form1->Button1), picture(&stock));
+  stock.setDefault(true);
+  EXPECT_NE(picture(Form1->Button1), picture(&stock));
 }
 
 TEST_F(WindowTest, PastedMegabyteTextsAreReadAndRejected) {

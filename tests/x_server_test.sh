@@ -55,68 +55,8 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 echo "leak:libdbus-1.so" >"$work/lsan.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 
-fail() {
-  echo "x_server_test: $*" >&2
-  if [[ -s $work/program.log ]]; then
-    sed 's/^/  program: /' "$work/program.log" >&2
-  fi
-  exit 1
-}
-
-# Polls `condition` (a command) every 50 ms for up to `seconds`.
-wait_for() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 20))
-  while ((tries-- > 0)); do
-    if "$@"; then
-      return 0
-    fi
-    sleep 0.05
-  done
-  return 1
-}
-
-start_window_manager() {
-  openbox --sm-disable --replace "$@" >"$work/openbox.log" 2>&1 &
-  wm_checked() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-  wait_for 10 wm_checked || fail "openbox did not start"
-  sleep 0.2
-}
-
-# Outer geometry "x y width height": the client window's place less the frame the WM reports.
-outer_geometry() {
-  local id=$1 extents x y w h
-  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
-  [[ -n $extents ]] || extents=0,0,0,0
-  IFS=, read -r left right top bottom <<<"$extents"
-  x=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left X: *//p')
-  y=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left Y: *//p')
-  w=$(xwininfo -id "$id" | sed -n 's/.*Width: *//p')
-  h=$(xwininfo -id "$id" | sed -n 's/.*Height: *//p')
-  echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
-}
-
-# Starts the program (behind the command given, if any: prlimit execs it, keeping the pid) and
-# sets `pid` and `window` (the window whose caption is exactly ours).
-launch() {
-  "$@" "$program" >"$work/program.log" 2>&1 &
-  pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${caption}\$" | head -n 1) ||
-    fail "no visible window captioned \"$caption\""
-  [[ $(xprop -id "$window" _NET_WM_NAME) == "_NET_WM_NAME(UTF8_STRING) = \"$caption\"" ]] ||
-    fail "caption is $(xprop -id "$window" _NET_WM_NAME)"
-}
-
-# Waits for the program to end by itself and checks its exit code.
-expect_exit_zero() {
-  local what=$1 status=0
-  ended() { ! kill -0 "$pid" 2>/dev/null; }
-  wait_for 10 ended || fail "$what: the program is still running"
-  wait "$pid" || status=$?
-  ((status == 0)) || fail "$what: exit code $status"
-  echo "ok: $what, exit code 0"
-}
+# shellcheck source=tests/x_server_lib.sh
+source "$(dirname "$0")/x_server_lib.sh"
 
 start_window_manager
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "core/char_sets.h"
 #include "core/password_drawing.h"
 #include "core/password_memory.h"
+#include "core/secret_text.h"
 #include "ui/toolkit/control.h"
 #include "ui/toolkit/modal_box.h"
 
@@ -44,8 +46,11 @@ class Form1Window final : public CommandWindow {
   explicit Form1Window(TForm1& form) : form_(form) {}
 
   std::u16string FieldText(Field field) override {
-    return field == Field::Edit2 ? form_.Edit2->text().toStdU16String()
-                                 : Edit(field)->text().toStdU16String();
+    if (field == Field::Edit2) {
+      const QStringView password = form_.Edit2->text();
+      return std::u16string(password.utf16(), static_cast<std::size_t>(password.size()));
+    }
+    return Edit(field)->text().toStdU16String();
   }
 
   void SetFieldText(Field field, std::u16string_view text) override {
@@ -53,15 +58,19 @@ class Form1Window final : public CommandWindow {
       Edit(field)->setText(ToQString(text));
       return;
     }
-    // The password's one copy besides Password itself: converted once, then moved in.
-    QString password;
+    // The password's one copy besides Password itself, in secret memory of its own.
+    std::shared_ptr<const SecretText> password;
     try {
-      password = ToQString(text);
+      if (!text.empty()) {
+        password = std::make_shared<const SecretText>(text);
+      }
     } catch (const std::bad_alloc&) {
       throw PasswordMemoryError(static_cast<std::int64_t>(text.size()));
     }
     form_.Edit2->setText(std::move(password));
   }
+
+  std::uint64_t PasswordBytesPerCharacter() override { return TLongEdit::bytesPerCharacter(); }
 
   bool BoxTicked(int index) override { return Box(index)->isChecked(); }
 

@@ -1,8 +1,12 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <cstdio>
+#include <cstdlib>
 
+#include "core/core_dumps.h"
 #include "core/decimal_separator.h"
+#include "core/password_drawing.h"
 #include "ui/Unit1.h"
 #include "ui/program_icon.xpm"
 #include "ui/toolkit/application.h"
@@ -16,6 +20,8 @@
 // never resizes itself out of them. Qt's -qwindowgeometry does not move it: Qt applies that only
 // to windows without a place of their own.
 int main(int argc, char* argv[]) {
+  // First of all: no password may ever reach a core file.
+  k3yz::DisableCoreDumps();
   // Before the window exists, so that no number is ever shown without it.
   k3yz::LoadDecimalSeparator();
   // Ties the window to its menu entry and icon (Wayland's app id, X11's desktop-file hint).
@@ -24,5 +30,14 @@ int main(int argc, char* argv[]) {
   application.setWindowIcon(QIcon(QPixmap(kProgramIcon)));
   application.CreateForm(k3yz::Form1);
   application.Run();
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    // Qt 6.4's Wayland client can hang for ever tearing its connection down: its event thread
+    // may quit holding a prepared read, and its frame-callback thread then waits for that read.
+    // So on Wayland the program ends here, without that teardown (the system closes the
+    // connection); the unit's finalization, which then does not run, is done first.
+    k3yz::WipeText(k3yz::Values.Password);
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "ui/long_text/long_text_edit.h"
 #include "ui/long_text/text_runs.h"
+#include "ui/long_text/wipe.h"
 
 namespace k3yz {
 namespace {
@@ -15,7 +16,87 @@ QAccessibleInterface* LongTextFactory(const QString&, QObject* object) {
   return field != nullptr ? new TLongTextAccessible(field) : nullptr;
 }
 
+// The end of the slice of [start, end) that starts at `start`: at most kAccessibleSlice units on,
+// never inside a surrogate pair.
+qsizetype SliceEnd(QStringView text, qsizetype start, qsizetype end) {
+  if (end - start <= kAccessibleSlice) {
+    return end;
+  }
+  const qsizetype cut = CharacterBoundary(text, start + kAccessibleSlice);
+  return cut > start ? cut : start + kAccessibleSlice;
+}
+
+// The slice of `range` that holds `position`: slices as long as SliceEnd allows tile the range
+// from its start.
+std::pair<qsizetype, qsizetype> SliceOf(QStringView text, std::pair<qsizetype, qsizetype> range,
+                                        qsizetype position) {
+  qsizetype start = range.first;
+  for (;;) {
+    const qsizetype end = SliceEnd(text, start, range.second);
+    if (position < end || end == range.second) {
+      return {start, end};
+    }
+    start = end;
+  }
+}
+
+// A copy of `run` of `text`.
+QString Copy(QStringView text, TextRun run) {
+  return text.mid(run.start, run.end - run.start).toString();
+}
+
 }  // namespace
+
+std::vector<TextChangeEvent> TextChangeEvents(QStringView old, QStringView now) {
+  using Kind = TextChangeEvent::Kind;
+  if (old.size() <= kAccessibleSlice && now.size() <= kAccessibleSlice) {
+    return {{Kind::kUpdate, 0, {0, old.size()}, {0, now.size()}}};
+  }
+  std::vector<TextChangeEvent> events;
+  // Each removal takes the text's first slice away, so every one happens at position 0.
+  for (qsizetype start = 0; start < old.size();) {
+    const qsizetype end = SliceEnd(old, start, old.size());
+    events.push_back({Kind::kRemove, 0, {start, end}, {0, 0}});
+    start = end;
+  }
+  for (qsizetype start = 0; start < now.size();) {
+    const qsizetype end = SliceEnd(now, start, now.size());
+    events.push_back({Kind::kInsert, start, {0, 0}, {start, end}});
+    start = end;
+  }
+  return events;
+}
+
+void AnnounceTextReplaced(TLongTextEdit* field, QStringView old) {
+  if (!QAccessible::isActive()) {
+    return;
+  }
+  const QStringView now = field->text();
+  for (const TextChangeEvent& change : TextChangeEvents(old, now)) {
+    QString removed = Copy(old, change.removed);
+    QString inserted = Copy(now, change.inserted);
+    const int position = AccessibleOffset(change.position);
+    switch (change.kind) {
+      case TextChangeEvent::Kind::kUpdate: {
+        QAccessibleTextUpdateEvent event(field, position, removed, inserted);
+        QAccessible::updateAccessibility(&event);
+        break;
+      }
+      case TextChangeEvent::Kind::kRemove: {
+        QAccessibleTextRemoveEvent event(field, position, removed);
+        QAccessible::updateAccessibility(&event);
+        break;
+      }
+      case TextChangeEvent::Kind::kInsert: {
+        QAccessibleTextInsertEvent event(field, position, inserted);
+        QAccessible::updateAccessibility(&event);
+        break;
+      }
+    }
+    WipeIfSole(removed);
+    WipeIfSole(inserted);
+  }
+}
 
 void InstallLongTextAccessibility() {
   static const bool installed = [] {
@@ -38,7 +119,8 @@ TLongTextEdit* TLongTextAccessible::field() const {
 
 QString TLongTextAccessible::text(QAccessible::Text t) const {
   if (t == QAccessible::Value) {
-    return field()->text();  // shared, not copied
+    const QStringView text = field()->text();
+    return text.left(SliceEnd(text, 0, text.size())).toString();
   }
   return QAccessibleWidget::text(t);
 }
@@ -99,10 +181,10 @@ void TLongTextAccessible::setCursorPosition(int position) {
 }
 
 QString TLongTextAccessible::text(int startOffset, int endOffset) const {
-  const qsizetype size = field()->text().size();
-  const qsizetype start = std::clamp<qsizetype>(startOffset, 0, size);
-  const qsizetype end = std::clamp<qsizetype>(endOffset, start, size);
-  return field()->text().mid(start, end - start);
+  const QStringView text = field()->text();
+  const qsizetype start = std::clamp<qsizetype>(startOffset, 0, text.size());
+  const qsizetype end = SliceEnd(text, start, std::clamp<qsizetype>(endOffset, start, text.size()));
+  return text.mid(start, end - start).toString();
 }
 
 qsizetype TLongTextAccessible::resolve(int offset) const {
@@ -118,7 +200,8 @@ qsizetype TLongTextAccessible::resolve(int offset) const {
 
 std::pair<qsizetype, qsizetype> TLongTextAccessible::piece(
     qsizetype position, QAccessible::TextBoundaryType boundary) const {
-  const QString& text = field()->text();
+  const QStringView text = field()->text();
+  std::pair<qsizetype, qsizetype> range(0, text.size());
   switch (boundary) {
     case QAccessible::CharBoundary: {
       const qsizetype start = CharacterBoundary(text, position);
@@ -126,7 +209,8 @@ std::pair<qsizetype, qsizetype> TLongTextAccessible::piece(
     }
     case QAccessible::WordBoundary: {
       const TextRun word = WordAt(text, position);
-      return {word.start, word.end};
+      range = {word.start, word.end};
+      break;
     }
     case QAccessible::SentenceBoundary:
     case QAccessible::ParagraphBoundary:
@@ -134,14 +218,14 @@ std::pair<qsizetype, qsizetype> TLongTextAccessible::piece(
     case QAccessible::NoBoundary:
       break;
   }
-  return {0, text.size()};
+  return SliceOf(text, range, position);
 }
 
 QString TLongTextAccessible::answer(std::pair<qsizetype, qsizetype> range, int* startOffset,
                                     int* endOffset) const {
   *startOffset = AccessibleOffset(range.first);
   *endOffset = AccessibleOffset(range.second);
-  return field()->text().mid(range.first, range.second - range.first);
+  return field()->text().mid(range.first, range.second - range.first).toString();
 }
 
 QString TLongTextAccessible::textBeforeOffset(int offset,

@@ -19,10 +19,14 @@
 #include <QTextLine>
 #include <QTextOption>
 #include <algorithm>
+#include <new>
 #include <utility>
 
+#include "core/password_memory.h"
 #include "ui/long_text/long_text_accessible.h"
+#include "ui/long_text/secret_mime_data.h"
 #include "ui/long_text/text_runs.h"
+#include "ui/long_text/wipe.h"
 
 namespace k3yz {
 
@@ -89,6 +93,32 @@ KeyAction ActionOf(const QKeyEvent* event) {
   }
 }
 
+SystemMemoryGauge& SystemGauge() {
+  static SystemMemoryGauge gauge;
+  return gauge;
+}
+
+QStringView ViewOf(const std::shared_ptr<const SecretText>& text) {
+  return text ? QStringView(text->data(), static_cast<qsizetype>(text->size())) : QStringView();
+}
+
+std::shared_ptr<const SecretText> SecretCopy(QStringView text) {
+  if (text.isEmpty()) {
+    return nullptr;
+  }
+  return std::make_shared<const SecretText>(
+      std::u16string_view(text.utf16(), static_cast<std::size_t>(text.size())));
+}
+
+QString CopyRefused(qsizetype length, std::uint64_t needed, std::uint64_t available) {
+  return QStringLiteral(
+             "Недостаточно памяти, чтобы скопировать текст длиной %1 символов: нужно %2 МиБ, "
+             "доступно %3 МиБ.")
+      .arg(length)
+      .arg((needed + (1u << 20) - 1) >> 20)
+      .arg(available >> 20);
+}
+
 // Control characters and separators are drawn as spaces, as QLineEdit does (no missing-glyph
 // boxes); a tab too, since its width would depend on where the slice starts.
 void BlankControls(QString& units) {
@@ -112,7 +142,14 @@ struct TLongTextEdit::View {
   qreal firstX = 0;
 };
 
-TLongTextEdit::TLongTextEdit(QWidget* parent) : QWidget(parent) {
+void TLongTextEdit::Slice::forget() {
+  // The layout lets go of its share first, so that the copy is the slice's alone.
+  layout.clearLayout();
+  layout.setText(QString());
+  WipeIfSole(units);
+}
+
+TLongTextEdit::TLongTextEdit(QWidget* parent) : QWidget(parent), gauge_(&SystemGauge()) {
   InstallLongTextAccessibility();
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
@@ -124,11 +161,24 @@ TLongTextEdit::TLongTextEdit(QWidget* parent) : QWidget(parent) {
 #endif
 }
 
-TLongTextEdit::~TLongTextEdit() = default;
+TLongTextEdit::~TLongTextEdit() {
+  // The clipboard keeps nothing of the text once the field (and with it the window) goes.
+  if (QCoreApplication::instance() != nullptr) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+      const auto* held = qobject_cast<const SecretMimeData*>(clipboard->mimeData(mode));
+      if (held != nullptr && held->source() == this) {
+        clipboard->clear(mode);
+      }
+    }
+  }
+}
 
-void TLongTextEdit::setText(QString text) {
-  // The old text lives on (shared, not copied) until assistive tools have heard of the change.
-  const QString old = std::exchange(text_, std::move(text));
+void TLongTextEdit::setText(std::shared_ptr<const SecretText> text) {
+  // The old text lives on until assistive tools have heard of the change, and on the clipboard
+  // for as long as it is there; it is wiped when the last of them lets it go.
+  const std::shared_ptr<const SecretText> old = std::exchange(secret_, std::move(text));
+  const QStringView oldText = std::exchange(text_, ViewOf(secret_));
   const qsizetype oldCursor = cursor_;
   const qsizetype oldAnchor = anchor_;
   cursor_ = 0;
@@ -139,11 +189,31 @@ void TLongTextEdit::setText(QString text) {
   paintedLength_ = 0;
   invalidateView();
   update();
-  if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent event(this, 0, old, text_);
-    QAccessible::updateAccessibility(&event);
-  }
+  AnnounceTextReplaced(this, oldText);
   announceCaret(oldCursor, oldAnchor);
+}
+
+void TLongTextEdit::setText(QString text) {
+  std::shared_ptr<const SecretText> copy = SecretCopy(text);
+  WipeIfSole(text);
+  setText(std::move(copy));
+}
+
+void TLongTextEdit::setMemoryGauge(MemoryGauge* gauge) {
+  gauge_ = gauge != nullptr ? gauge : &SystemGauge();
+}
+
+std::uint64_t TLongTextEdit::bytesPerCharacter() {
+  constexpr std::uint64_t kCopy = sizeof(char16_t);
+  constexpr std::uint64_t kUtf8 = 3;  // the most a UTF-16 unit takes in UTF-8
+  // Events that the bus has not yet taken hold the text as UTF-8.
+  const std::uint64_t listening = QAccessible::isActive() ? kUtf8 : 0;
+  return kCopy + kUtf8 + listening;
+}
+
+void TLongTextEdit::reportClipboardFailure(const QString& message) {
+  QMetaObject::invokeMethod(
+      this, [this, message] { emit clipboardFailed(message); }, Qt::QueuedConnection);
 }
 
 void TLongTextEdit::setCursorPosition(qsizetype position) {
@@ -162,8 +232,7 @@ QString TLongTextEdit::selectedText() const {
   if (!hasSelectedText()) {
     return QString();
   }
-  // mid() of the whole text shares it instead of copying.
-  return text_.mid(std::min(anchor_, cursor_), selectionLength());
+  return text_.mid(std::min(anchor_, cursor_), selectionLength()).toString();
 }
 
 void TLongTextEdit::setSelection(qsizetype start, qsizetype length) {
@@ -188,17 +257,45 @@ void TLongTextEdit::deselect() {
   }
 }
 
-void TLongTextEdit::copy() const {
-  if (hasSelectedText()) {
-    QGuiApplication::clipboard()->setText(selectedText());
+void TLongTextEdit::copy() {
+  copyTo(QClipboard::Clipboard);
+}
+
+void TLongTextEdit::copyToSelectionClipboard() {
+  if (QGuiApplication::clipboard()->supportsSelection()) {
+    copyTo(QClipboard::Selection);
   }
 }
 
-void TLongTextEdit::copyToSelectionClipboard() const {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (hasSelectedText() && clipboard->supportsSelection()) {
-    clipboard->setText(selectedText(), QClipboard::Selection);
+void TLongTextEdit::copyTo(QClipboard::Mode mode) {
+  if (!hasSelectedText()) {
+    return;
   }
+  const qsizetype length = selectionLength();
+  const QStringView selected = text_.mid(std::min(anchor_, cursor_), length);
+  const bool whole = length == text_.size();
+  // What the copy takes now (a selection's own copy) and, for the clipboard proper, what handing
+  // it to another program will take: it is refused now rather than at the paste. The selection
+  // that every mouse selection sets is measured only at the paste.
+  std::uint64_t needed = whole ? 0 : static_cast<std::uint64_t>(length) * sizeof(char16_t);
+  if (mode == QClipboard::Clipboard) {
+    needed += static_cast<std::uint64_t>(Utf8Size(selected));
+  }
+  if (needed > kAlwaysAffordable) {
+    const std::uint64_t available = gauge_->AvailableBytes();
+    if (needed > available) {
+      reportClipboardFailure(CopyRefused(length, needed, available));
+      return;
+    }
+  }
+  std::shared_ptr<const SecretText> copied;
+  try {
+    copied = whole ? secret_ : SecretCopy(selected);
+  } catch (const std::bad_alloc&) {
+    reportClipboardFailure(CopyRefused(length, needed, 0));
+    return;
+  }
+  QGuiApplication::clipboard()->setMimeData(new SecretMimeData(std::move(copied), this), mode);
 }
 
 QMenu* TLongTextEdit::createContextMenu() {
@@ -278,14 +375,15 @@ int TLongTextEdit::lineWidth() const {
 }
 
 void TLongTextEdit::layOutUnits(Slice& slice, qsizetype start, qsizetype length) const {
-  QString units = text_.mid(start, length);
-  BlankControls(units);
+  slice.forget();
+  slice.units = text_.mid(start, length).toString();
+  BlankControls(slice.units);
   slice.start = start;
   slice.length = length;
   QTextOption option;
   option.setTextDirection(Qt::LeftToRight);
   option.setFlags(QTextOption::IncludeTrailingSpaces);
-  slice.layout.setText(units);
+  slice.layout.setText(slice.units);
   slice.layout.setFont(font());
   slice.layout.setTextOption(option);
   slice.layout.setCacheEnabled(true);

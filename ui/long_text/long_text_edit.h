@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
+#include <QStringView>
 #include <QTextLayout>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
+
+#include "core/memory_gauge.h"
+#include "core/secret_text.h"
 
 class QMenu;
 class QStyleOptionFrame;
@@ -17,6 +23,15 @@ namespace k3yz {
 // selection, copy, a context menu), but it keeps the one copy of the text it is given and lays
 // out only the characters around the visible part: a repaint, a cursor step, a scroll or a
 // selection step costs the same at any length.
+//
+// The text is treated as a secret. It lives in a SecretText (left out of core dumps, locked
+// against swapping within the lock limit, wiped when it goes), shared with the clipboard when all
+// of it is copied; every copy the field makes of a piece of it for Qt (the laid-out characters,
+// a copied selection, what assistive tools are told) is wiped when the field lets it go. What it
+// puts on the clipboard is marked as a secret for clipboard managers and taken off again when
+// the field goes; a copy or paste that does not fit in memory is refused and reported
+// (clipboardFailed), never a crash. Assistive tools get the text in slices of at most
+// kAccessibleSlice units, in events and in answers.
 //
 // Where it parts from QLineEdit: setText() shows the start of the text (the cursor at 0, as a
 // Windows edit does, where QLineEdit goes to the end); the focused field shows a steady cursor;
@@ -35,11 +50,24 @@ class TLongTextEdit : public QWidget {
   explicit TLongTextEdit(QWidget* parent = nullptr);
   ~TLongTextEdit() override;
 
-  // Takes the text over without copying it; the cursor goes to the start, the selection is
-  // cleared and the start of the text is shown.
+  // Shows `text` without a copy of its own: the cursor goes to the start, the selection is
+  // cleared and the start of the text is shown. The old text is wiped once nothing holds it.
+  void setText(std::shared_ptr<const SecretText> text);
+  // The same for a copy of `text` (which is wiped, unless it is shared). Throws std::bad_alloc.
   void setText(QString text);
-  const QString& text() const { return text_; }
-  void clear() { setText(QString()); }
+  // A view of the field's own copy: it ends with the next setText().
+  QStringView text() const { return text_; }
+  void clear() { setText(std::shared_ptr<const SecretText>()); }
+
+  // What a paste or a copy is measured against before it is made: `gauge` (which must outlive
+  // its use), or the system's memory again after nullptr.
+  void setMemoryGauge(MemoryGauge* gauge);
+  MemoryGauge& memoryGauge() const { return *gauge_; }
+
+  // Bytes the field keeps, or will need, for each character of a text it shows: its copy, the
+  // UTF-8 bytes a paste into another program asks for, and, while an assistive tool listens,
+  // what its events of the text hold until the tool has taken them.
+  static std::uint64_t bytesPerCharacter();
 
   qsizetype cursorPosition() const { return cursor_; }
   // Moves the cursor (clamped to the text) and clears the selection.
@@ -49,22 +77,23 @@ class TLongTextEdit : public QWidget {
   // The first selected position, or -1 if nothing is selected (as QLineEdit).
   qsizetype selectionStart() const;
   qsizetype selectionLength() const;
-  // A copy of the selection; the text itself (shared, not copied) when all of it is selected.
+  // A copy of the selection.
   QString selectedText() const;
   // Selects `length` units from `start` (a negative length selects backwards); the cursor ends
   // at start + length.
   void setSelection(qsizetype start, qsizetype length);
   void selectAll();
   void deselect();
-  // Puts the selection on the clipboard; nothing if nothing is selected.
-  void copy() const;
+  // Puts the selection on the clipboard, shared when it is the whole text; nothing if nothing is
+  // selected. A copy that does not fit in memory is reported by clipboardFailed.
+  void copy();
 
   // The first position at least partly visible in the text line (the view's scroll position).
   qsizetype firstVisible() const { return first_; }
   // The characters that the last paint put on the screen (the frame's margins included), and
   // where they start in the text.
   qsizetype visibleStart() const { return paintedStart_; }
-  QString visibleText() const { return text_.mid(paintedStart_, paintedLength_); }
+  QString visibleText() const { return text_.mid(paintedStart_, paintedLength_).toString(); }
 
   // Where the character at `position` stands in the widget while it is in the laid-out view; a
   // null rectangle otherwise (laying the text out up to it could take long).
@@ -82,6 +111,15 @@ class TLongTextEdit : public QWidget {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
+  // Tells of a refused copy or paste (clipboardFailed, queued: a paste is asked for in the middle
+  // of the platform's own event handling).
+  void reportClipboardFailure(const QString& message);
+
+ signals:
+  // A copy, or a paste that another program or this one asked for, did not fit in memory;
+  // `message` says so, in Russian.
+  void clipboardFailed(const QString& message);
+
  protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -97,10 +135,18 @@ class TLongTextEdit : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  // A laid-out slice of the text: units [start, start + length) on one line.
+  // A laid-out slice of the text: units [start, start + length) on one line, laid out from a
+  // copy of its own that is wiped when the slice is laid out again or goes.
   struct Slice {
+    Slice() = default;
+    Slice(const Slice&) = delete;
+    Slice& operator=(const Slice&) = delete;
+    ~Slice() { forget(); }
+    void forget();
+
     qsizetype start = 0;
     qsizetype length = 0;
+    QString units;
     QTextLayout layout;
   };
 
@@ -135,11 +181,15 @@ class TLongTextEdit : public QWidget {
 
   // Moves the cursor, extending the selection from its anchor when `select` is set.
   void moveCursor(qsizetype position, bool select);
-  void copyToSelectionClipboard() const;
+  // Puts the selection on `mode` of the clipboard; reports a copy that does not fit.
+  void copyTo(QClipboard::Mode mode);
+  void copyToSelectionClipboard();
   // Tells assistive tools of a caret or selection that differs from the one given.
   void announceCaret(qsizetype oldCursor, qsizetype oldAnchor) const;
 
-  QString text_;
+  std::shared_ptr<const SecretText> secret_;
+  QStringView text_;
+  MemoryGauge* gauge_;
   qsizetype cursor_ = 0;
   qsizetype anchor_ = 0;
   // The first visible position and how many pixels of its character are scrolled out at the left.

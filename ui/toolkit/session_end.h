@@ -8,7 +8,8 @@ namespace k3yz {
 
 // Ends the event loop when the session ends: SIGTERM (log off, shutdown) or SIGHUP. The signal
 // handler only writes a byte into a socket pair; the loop reads it and quits, so the program
-// ends normally with exit code 0. One instance at a time.
+// ends normally with exit code 0. One instance at a time. On Windows, which ends a windowed
+// program by messages that Qt answers, it does nothing.
 class SessionEnd : public QObject {
   Q_OBJECT
 
