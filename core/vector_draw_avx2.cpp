@@ -1,13 +1,14 @@
 // The vector kernels for x86-64 processors with AVX2, chosen at run time: the rest of the
 // program is built for any x86-64 and this file's functions run only where the processor has
 // AVX2 (FindVectorDrawKernel asks it).
+#include "core/vector_draw.h"
+
 #include <immintrin.h>
-#include <string.h>
 
 #include <cstring>
 #include <limits>
 
-#include "core/vector_draw.h"
+#include "core/secure_wipe.h"
 
 namespace k3yz {
 namespace {
@@ -220,7 +221,7 @@ struct Kernel {
         accepted[next % kDepth] = splitter.Accepted(shape);
       }
     }
-    explicit_bzero(products, sizeof products);
+    SecureWipe(products, sizeof products);
     return drawn;
   }
 };
