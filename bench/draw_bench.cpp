@@ -18,6 +18,7 @@
 #include "core/password_drawing.h"
 #include "core/random_block.h"
 #include "core/random_source.h"
+#include "core/secret_text.h"
 
 namespace {
 
@@ -94,16 +95,16 @@ void BM_DrawPassword(benchmark::State& state) {
 BENCHMARK(BM_DrawPassword)->ArgsProduct({{0, 1, 2}, {10, 1000000}});
 
 // DrawPassword's steps with the drawer's portable path only, so that the vector kernel's gain is
-// read in the same run: the string sized, one drawer, a block of at most 64 KiB asking only for
-// the words it needs.
-void DrawPortably(const std::u16string& alphabet, std::size_t length, std::u16string& password,
+// read in the same run: the secret text made, one drawer, a block of at most 64 KiB asking only
+// for the words it needs.
+void DrawPortably(const std::u16string& alphabet, std::size_t length, k3yz::SecretText& password,
                   k3yz::RandomSource& source) {
-  password.resize(length);
+  password = k3yz::SecretText::OfLength(length);
   const k3yz::PasswordDrawer drawer(alphabet, length, k3yz::PasswordDrawer::Kernel::kPortable);
   std::vector<std::uint64_t> storage(
       std::min(drawer.WordsWithoutRejection(length), kBlockBytes / sizeof(std::uint64_t)));
   k3yz::RandomBlock block(source, storage, k3yz::RandomBlock::Refill::kAsked);
-  drawer.Draw(password, block);
+  drawer.Draw(std::span<char16_t>(password.data(), length), block);
 }
 
 void BM_DrawPasswordPortable(benchmark::State& state) {
@@ -111,7 +112,7 @@ void BM_DrawPasswordPortable(benchmark::State& state) {
   const auto length = static_cast<std::size_t>(state.range(1));
   k3yz::SystemRandomSource source;
   for (auto _ : state) {
-    std::u16string password;
+    k3yz::SecretText password;
     DrawPortably(alphabet, length, password, source);
     benchmark::DoNotOptimize(password.data());
   }
@@ -184,7 +185,7 @@ void BM_DrawFromMemoryPortable(benchmark::State& state) {
   const auto length = static_cast<std::size_t>(state.range(1));
   PoolSource source;
   for (auto _ : state) {
-    std::u16string password;
+    k3yz::SecretText password;
     DrawPortably(alphabet, length, password, source);
     benchmark::DoNotOptimize(password.data());
   }
