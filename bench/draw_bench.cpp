@@ -195,11 +195,12 @@ void BM_DrawFromMemoryPortable(benchmark::State& state) {
 BENCHMARK(BM_DrawFromMemoryPortable)->ArgsProduct({{0, 1, 2}, {1000000}});
 
 // What the look-ups alone cost, the floor under the draw's own work: a password of about 10^6
-// characters written from a table like the one the vector kernel reads (three characters an
-// 8-byte entry for 11 draw values, two a 4-byte entry for 129 and 274), by values already drawn
-// (4096 of them, over and over), a value, an entry and a store at a time as the kernel does.
-template <class Entry>
-void LookUpsAlone(benchmark::State& state, const std::u16string& alphabet, int chunk) {
+// characters written from a table of `chunk` characters an entry (8, 4 or 2 bytes) like the
+// drawer's, by values already drawn (4096 of them, over and over), a value, an entry and a store
+// at a time as the vector kernel does.
+template <class Entry, int kChunk>
+void LookUpsAlone(benchmark::State& state, const std::u16string& alphabet) {
+  constexpr int chunk = kChunk;
   std::u16string singles(1, alphabet.front());
   singles += alphabet;
   const std::size_t range = singles.size();
@@ -241,13 +242,32 @@ void LookUpsAlone(benchmark::State& state, const std::u16string& alphabet, int c
 
 void BM_LookUpsAlone(benchmark::State& state) {
   const std::u16string& alphabet = Alphabet(static_cast<int>(state.range(0)));
-  if (alphabet.size() + 1 <= 25) {
-    LookUpsAlone<std::uint64_t>(state, alphabet, 3);
+  const auto chunk = static_cast<int>(state.range(1));
+  if (chunk == 3) {
+    LookUpsAlone<std::uint64_t, 3>(state, alphabet);
+  } else if (chunk == 2) {
+    LookUpsAlone<std::uint32_t, 2>(state, alphabet);
   } else {
-    LookUpsAlone<std::uint32_t>(state, alphabet, 2);
+    LookUpsAlone<char16_t, 1>(state, alphabet);
   }
 }
-BENCHMARK(BM_LookUpsAlone)->Arg(0)->Arg(1)->Arg(2);
+// The vector kernel's tables (three characters for 11, two for 129 and 274), and single
+// characters for 274.
+BENCHMARK(BM_LookUpsAlone)->Args({0, 3})->Args({1, 2})->Args({2, 2})->Args({2, 1});
+
+// Setting a drawer up for a password of 10^6 characters: its tables, for the vector kernel (0)
+// or the portable path (1).
+void BM_DrawerSetUp(benchmark::State& state) {
+  const std::u16string& alphabet = Alphabet(static_cast<int>(state.range(0)));
+  const auto kernel = state.range(1) == 0 ? k3yz::PasswordDrawer::Kernel::kFastest
+                                          : k3yz::PasswordDrawer::Kernel::kPortable;
+  for (auto _ : state) {
+    const k3yz::PasswordDrawer drawer(alphabet, 1000000, kernel);
+    benchmark::DoNotOptimize(&drawer);
+  }
+  state.SetLabel("N+1=" + std::to_string(alphabet.size() + 1));
+}
+BENCHMARK(BM_DrawerSetUp)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // Peer: one 32-bit word per character (Lemire's draw without batching), blocks of 64 KiB.
 void BM_OneWordPerCharacter(benchmark::State& state) {
