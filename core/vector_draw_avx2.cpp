@@ -106,27 +106,27 @@ struct Kernel {
       const __m256i flip = _mm256_set1_epi64x(std::numeric_limits<long long>::min());
       const __m256i upper = _mm256_xor_si256(
           _mm256_or_si256(_mm256_slli_epi64(x3, 32), _mm256_and_si256(x2, lower32)), flip);
-      const __m256i upper_threshold = _mm256_xor_si256(
-          _mm256_set1_epi64x(static_cast<long long>(shape.threshold_high)), flip);
+      const __m256i upper_threshold =
+          _mm256_xor_si256(_mm256_set1_epi64x(static_cast<long long>(shape.threshold_high)), flip);
       int accepted =
           _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(upper, upper_threshold)));
       if (accepted != 0xF) {
         const __m256i lower = _mm256_xor_si256(
             _mm256_or_si256(_mm256_slli_epi64(x1, 32), _mm256_and_si256(x0, lower32)), flip);
-        const __m256i lower_threshold = _mm256_xor_si256(
-            _mm256_set1_epi64x(static_cast<long long>(shape.threshold_low)), flip);
+        const __m256i lower_threshold =
+            _mm256_xor_si256(_mm256_set1_epi64x(static_cast<long long>(shape.threshold_low)), flip);
         const __m256i lower_below = _mm256_cmpgt_epi64(lower_threshold, lower);
         const __m256i equal_upper = _mm256_cmpeq_epi64(upper, upper_threshold);
-        accepted |= _mm256_movemask_pd(
-            _mm256_castsi256_pd(_mm256_andnot_si256(lower_below, equal_upper)));
+        accepted |=
+            _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_andnot_si256(lower_below, equal_upper)));
       }
       return accepted;
     }
   };
 
-  // Writes the four batches of a group from its products. Within a batch, a look-up of three
-  // characters stores four, the fourth overwritten by the next look-up; the last fraction's are
-  // stored exactly, so nothing beyond the batch is written.
+  // Writes the batch of lane `lane` of a group (0 to 3: pairs 0, 2, 1, 3) from the group's
+  // products. A look-up of three characters stores four, the fourth overwritten by the next
+  // look-up; the last fraction's are stored exactly, so nothing beyond the batch is written.
   static void LookUp(const __m256i* products, char16_t* out, const VectorDrawShape& shape,
                      std::size_t lane) {
     const auto* values = reinterpret_cast<const std::uint32_t*>(products);
@@ -147,41 +147,40 @@ struct Kernel {
         *at = singles[value];
       }
     };
-    {
-      char16_t* p = out + kBatchOfLane[lane] * batch;
-      // The value of lane `lane` in product k is 32-bit word 8 * k + 2 * lane + 1.
-      const std::uint32_t* v = values + 2 * lane + 1;
+    char16_t* p = out + kBatchOfLane[lane] * batch;
+    // The value of lane `lane` in product k is 32-bit word 8 * k + 2 * lane + 1.
+    const std::uint32_t* v = values + 2 * lane + 1;
 #pragma GCC unroll 8
-      for (int i = 0; i + 1 < F; ++i, p += digits) {
-        int s = 0;
-        if constexpr (G == 2) {
-          // Two pairs in one store.
+    for (int i = 0; i + 1 < F; ++i, p += digits) {
+      int s = 0;
+      if constexpr (G == 2) {
+        // Two pairs in one store.
 #pragma GCC unroll 8
-          for (; s + 1 < S; s += 2, v += 16) {
-            const std::uint64_t entries = pairs[v[0]] | std::uint64_t{pairs[v[8]]} << 32;
-            std::memcpy(p + 2 * s, &entries, sizeof entries);
-          }
-        }
-#pragma GCC unroll 8
-        for (; s < S; ++s, v += 8) {
-          put(p + G * s, *v, G == 3 ? 4 : G);
-        }
-#pragma GCC unroll 8
-        for (int t = 0; t < T; ++t, v += 8) {
-          p[G * S + t] = singles[*v];
+        for (; s + 1 < S; s += 2, v += 16) {
+          const std::uint64_t entries = pairs[v[0]] | std::uint64_t{pairs[v[8]]} << 32;
+          std::memcpy(p + 2 * s, &entries, sizeof entries);
         }
       }
 #pragma GCC unroll 8
-      for (int s = 0; s < kLastChunks; ++s, v += 8) {
-        put(p + G * s, *v, G);
+      for (; s < S; ++s, v += 8) {
+        put(p + G * s, *v, G == 3 ? 4 : G);
       }
 #pragma GCC unroll 8
-      for (int s = 0; s < kLastSingles; ++s, v += 8) {
-        p[G * kLastChunks + s] = singles[*v];
+      for (int t = 0; t < T; ++t, v += 8) {
+        p[G * S + t] = singles[*v];
       }
+    }
+#pragma GCC unroll 8
+    for (int s = 0; s < kLastChunks; ++s, v += 8) {
+      put(p + G * s, *v, G);
+    }
+#pragma GCC unroll 8
+    for (int s = 0; s < kLastSingles; ++s, v += 8) {
+      p[G * kLastChunks + s] = singles[*v];
     }
   }
 
+  // The kernel itself (see VectorDrawKernel).
   K3YZ_AVX2 static std::size_t Draw(const Word* words, std::size_t groups, char16_t* out,
                                     const VectorDrawShape& shape) {
     alignas(32) __m256i products[kDepth][kProducts];
