@@ -146,6 +146,36 @@ void BM_ManyShortPasswords(benchmark::State& state) {
 }
 BENCHMARK(BM_ManyShortPasswords)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The same passwords as the command line draws them now: laid out in rounds of 744 in one
+// buffer (each followed by a unit left for its line end), four drawn side by side
+// (PasswordDrawer::DrawEach).
+void BM_ManyShortPasswordsSideBySide(benchmark::State& state) {
+  const std::u16string& alphabet = Alphabet(static_cast<int>(state.range(0)));
+  constexpr std::int64_t kPasswords = 1000000;
+  constexpr std::size_t kLength = 10;
+  constexpr std::size_t kRound = 8192 / (kLength + 1);
+  const k3yz::PasswordDrawer drawer(alphabet, kPasswords * kLength);
+  k3yz::SystemRandomSource source;
+  std::vector<std::uint64_t> storage(kBlockBytes / sizeof(std::uint64_t));
+  k3yz::RandomBlock block(source, storage, k3yz::RandomBlock::Refill::kWhole);
+  std::u16string passwords(kRound * (kLength + 1), u'\n');
+  for (auto _ : state) {
+    for (std::int64_t left = kPasswords; left > 0;) {
+      const auto round = static_cast<std::size_t>(std::min<std::int64_t>(left, kRound));
+      std::size_t done = 0;
+      drawer.DrawEach(std::span(passwords).first(round * (kLength + 1)), kLength, kLength + 1,
+                      block, done);
+      benchmark::DoNotOptimize(passwords.data());
+      left -= static_cast<std::int64_t>(round);
+    }
+  }
+  state.counters["passwords_per_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * kPasswords), benchmark::Counter::kIsRate);
+  ReportRate(state, alphabet.size() + 1, kPasswords * static_cast<std::int64_t>(kLength));
+  state.SetLabel("N+1=" + std::to_string(alphabet.size() + 1));
+}
+BENCHMARK(BM_ManyShortPasswordsSideBySide)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // The draw's own work: DrawPassword on words copied from a pool drawn once, so that the
 // kernel's time is left out. Its time per character plus the kernel's (R and the words the
 // draw takes) is what BM_DrawPassword costs.

@@ -30,12 +30,14 @@ if [[ -z ${K3YZ_PEERS_PINNED:-} ]]; then
 fi
 
 # ---- The tools. k3yz-cli's command lines are here and nowhere else. --------------------------
-# Options as of now: --sets is required and --quiet leaves out the strength report, so that the
-# output is the passwords alone, one a line (both stay accepted).
-declare -A k3yz_sets=([digits]=7 [alnum]=6,7)
-k3yz_many() { "$cli" --sets "${k3yz_sets[$1]}" --length 10 --count "$2" --quiet; }
-k3yz_long() { "$cli" --sets "${k3yz_sets[$1]}" --length "$2" --count 1 --quiet; }
-k3yz_cold() { "${1:-$cli}" --sets 7 --length 10 --count 1 --quiet; }
+# The defaults are a..Z0..9 (sets 6 and 7), 10 characters, one password, the passwords alone,
+# one a line: only what differs from them is given.
+declare -A k3yz_sets=([digits]="-s 7" [alnum]="")
+# shellcheck disable=SC2086
+k3yz_many() { "$cli" ${k3yz_sets[$1]} -n "$2"; }
+# shellcheck disable=SC2086
+k3yz_long() { "$cli" ${k3yz_sets[$1]} -l "$2"; }
+k3yz_cold() { "${1:-$cli}" -s 7; }
 
 declare -A tr_set=([digits]='0-9' [alnum]='a-zA-Z0-9')
 declare -A python_set=([digits]='0123456789'
@@ -133,6 +135,11 @@ report() {  # report TITLE RANGE LENGTH KIND(many|long)
   printf '  R = %.1f MB/s (getrandom, 64 KiB calls), bound R*8/log2(%s) = %.1f M chars/s\n' \
     "$(awk -v r="$raw" 'BEGIN { print r / 1e6 }')" "$range" \
     "$(awk -v b="$bound" 'BEGIN { print b / 1e6 }')"
+  if [[ $kind == many ]]; then
+    # Every password a batch of its own, as the window draws one: a pair of 64-bit words each.
+    printf '  one pair of words a password (16 bytes): R/16 = %.2f M passwords/s\n' \
+      "$(awk -v r="$raw" 'BEGIN { print r / 16 / 1e6 }')"
+  fi
   printf '  %-22s %14s %14s %10s %16s\n' tool passwords/s "chars/s" "of bound" "k3yz-cli / it"
   local tool
   for tool in "${tools[@]}"; do

@@ -5,10 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "cli/output_channel.h"
 #include "cli/run.h"
 #include "core/memory_gauge.h"
 #include "core/random_source.h"
@@ -55,6 +56,16 @@ class Unlimited : public k3yz::MemoryGauge {
   std::uint64_t AvailableBytes() override { return std::numeric_limits<std::uint64_t>::max(); }
 };
 
+// Keeps the bytes written, as a terminal would show them.
+class StringChannel : public k3yz::OutputChannel {
+ public:
+  bool Write(std::string_view bytes) override {
+    text.append(bytes);
+    return true;
+  }
+  std::string text;
+};
+
 // argv of the program: set 7 and the window's defaults, the password alone or with the report.
 void BM_WholeRun(benchmark::State& state) {
   std::vector<const char*> argv = {"k3yz-cli", "--sets", "7"};
@@ -64,7 +75,7 @@ void BM_WholeRun(benchmark::State& state) {
   k3yz::SystemRandomSource source;
   Unlimited memory;
   for (auto _ : state) {
-    std::ostringstream out, err;
+    StringChannel out, err;
     benchmark::DoNotOptimize(k3yz::RunCommandLine(argv, source, memory, out, err));
   }
 }

@@ -5,6 +5,9 @@
 // alone. Set 7 (digits) is ticked; the system's random source and memory gauge are used. The
 // platform is the environment's (offscreen unless QT_QPA_PLATFORM says otherwise).
 //
+// Each also counts the page faults (minor ones: the kernel mapping in a page that was never
+// touched) taken in its timed part, per iteration (`faults`).
+//
 // The stock field is left out at 10^8 unless --stock_1e8 is given: it needs minutes there.
 //
 // --press_once=L [--sets=DIGITS] presses once with length L (the sets ticked, default 7) and
@@ -43,6 +46,12 @@ using Clock = std::chrono::steady_clock;
 
 QString ToQString(std::u16string_view text) {
   return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
 }
 
 std::array<TCheckBox*, kSetCount> Boxes() {
@@ -109,14 +118,21 @@ class Window {
     QCoreApplication::processEvents();
   }
 
-  // One press with `length` in Edit1; returns the seconds from the click to the repaint done.
-  double Press(qsizetype length) {
+  struct Timed {
+    double seconds = 0;
+    long faults = 0;
+  };
+
+  // One press with `length` in Edit1: the seconds from the click to the repaint done, and the
+  // page faults taken meanwhile.
+  Timed Press(qsizetype length) {
     Form1->Edit1->setText(QString::number(length));
     QCoreApplication::processEvents();
+    const long faults = MinorFaults();
     const auto start = Clock::now();
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     QCoreApplication::processEvents();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return {std::chrono::duration<double>(Clock::now() - start).count(), MinorFaults() - faults};
   }
 
   qsizetype Shown() const {
@@ -157,13 +173,17 @@ void BM_Press(benchmark::State& state) {
   window.Use(kField);
   const qsizetype length = state.range(0);
   window.Press(length);  // the field's first paint, and the previous length's text gone
+  double faults = 0;
   for (auto _ : state) {
-    state.SetIterationTime(window.Press(length));
+    const Window::Timed press = window.Press(length);
+    state.SetIterationTime(press.seconds);
+    faults += static_cast<double>(press.faults);
     if (window.Shown() != length) {
       state.SkipWithError("the field does not hold the password");
       break;
     }
   }
+  state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 
 // One synchronous repaint of the password field (the frame's, the backing store's flush).
@@ -183,12 +203,16 @@ void BM_DrawAlone(benchmark::State& state) {
   const auto length = static_cast<std::int32_t>(state.range(0));
   SystemRandomSource source;
   SecretText password;
+  double faults = 0;
   for (auto _ : state) {
     WipeText(password);
+    const long before = MinorFaults();
     const auto start = Clock::now();
     DrawPassword(alphabet, length, password, source);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    faults += static_cast<double>(MinorFaults() - before);
   }
+  state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 
 void Lengths(benchmark::internal::Benchmark* b, bool stock, bool ten_to_the_eight,
@@ -243,7 +267,7 @@ int PressOnce(long long length, std::string_view sets) {
       Boxes()[static_cast<std::size_t>(set - '1')]->setChecked(true);
     }
   }
-  const double seconds = window.Press(static_cast<qsizetype>(length));
+  const double seconds = window.Press(static_cast<qsizetype>(length)).seconds;
   const QString shown = Form1->Edit2->visibleText();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

@@ -86,13 +86,17 @@ constexpr std::string_view kDrawText =
     "(N the number of positions in the alphabet), with k = 0 taken as 1, and the character at "
     "position k; so the alphabet's first position comes up twice as often as each of the "
     "others, and a character that stands in two chosen sets twice as often too. The random "
-    "words come from the kernel's getrandom(2); when it fails, no password is printed.";
+    "words come from the kernel's getrandom(2), read in blocks shared by the passwords. When it "
+    "fails, the program ends with status 1: the passwords drawn whole before are printed, the "
+    "one being drawn is not; a password of more than 8192 characters is written as it is drawn, "
+    "a slice at a time, and of it the slices already written stay, without a line end.";
 
 constexpr std::string_view kOutputText =
     "By default only the passwords are printed, one a line. --report adds the strength report "
     "after an empty line; --json prints the passwords and the report as one line of JSON; "
-    "--check makes the exit status say whether the password meets S. A length that does not fit "
-    "in the memory the system has left is refused before anything is drawn.";
+    "--check makes the exit status say whether the password meets S. Passwords are written as "
+    "they are drawn, a long one a slice at a time, so the memory the program needs does not grow "
+    "with the length or the count.";
 
 constexpr std::string_view kReportText =
     "The report gives L, V and T as read; P and S as the window shows them, with the decimal "

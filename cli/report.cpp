@@ -51,35 +51,37 @@ std::string Line(const char* pattern, std::string_view value) {
 
 }  // namespace
 
-void WriteTextReport(std::ostream& out, const StrengthReport& report, char16_t separator) {
+void AppendTextReport(const StrengthReport& report, char16_t separator, std::string& out) {
   const DrawDistribution& draw = report.draw;
   const StrengthVerdict& verdict = report.verdict;
-  out << Line(N_("Password length L: %s"), std::to_string(report.length))
-      << Line(N_("Guessing speed V: %s"), std::to_string(report.speed))
-      << Line(N_("Password lifetime T: %s"), std::to_string(report.lifetime))
-      << Line(N_("Probability of guessing the password P: %s"),
-              Utf8(FormatFieldReal(report.probability, separator)))
-      << "S = V × T / P: " << Utf8(FormatFieldReal(report.bound, separator)) << '\n'
-      << Line(N_("Positions in the alphabet N: %s"), std::to_string(draw.positions))
-      << Line(N_("Distinct characters A: %s"), std::to_string(draw.distinct))
-      << Line(N_("Shannon entropy: %s bits per character"), Bits(draw.shannon_bits, separator))
-      << Format(Tr("Min-entropy: %s bits per character (p_max = %s)"),
-                {Bits(draw.min_entropy_bits, separator),
-                 std::to_string(draw.most_likely.numerator) + '/' +
-                     std::to_string(draw.most_likely.denominator)})
-      << '\n'
-      << (verdict.meets ? Tr("Verdict: the password meets S (V × T × p_max^L ≤ P)")
-                        : Tr("Verdict: the password does not meet S (V × T × p_max^L > P)"))
-      << '\n';
+  out += Line(N_("Password length L: %s"), std::to_string(report.length));
+  out += Line(N_("Guessing speed V: %s"), std::to_string(report.speed));
+  out += Line(N_("Password lifetime T: %s"), std::to_string(report.lifetime));
+  out += Line(N_("Probability of guessing the password P: %s"),
+              Utf8(FormatFieldReal(report.probability, separator)));
+  out += "S = V × T / P: " + Utf8(FormatFieldReal(report.bound, separator)) + '\n';
+  out += Line(N_("Positions in the alphabet N: %s"), std::to_string(draw.positions));
+  out += Line(N_("Distinct characters A: %s"), std::to_string(draw.distinct));
+  out += Line(N_("Shannon entropy: %s bits per character"), Bits(draw.shannon_bits, separator));
+  out += Format(
+      Tr("Min-entropy: %s bits per character (p_max = %s)"),
+      {Bits(draw.min_entropy_bits, separator), std::to_string(draw.most_likely.numerator) + '/' +
+                                                   std::to_string(draw.most_likely.denominator)});
+  out += '\n';
+  out += verdict.meets ? Tr("Verdict: the password meets S (V × T × p_max^L ≤ P)")
+                       : Tr("Verdict: the password does not meet S (V × T × p_max^L > P)");
+  out += '\n';
   if (verdict.margin_bits) {
-    out << Line(N_("Margin: %s bits"), Bits(*verdict.margin_bits, separator));
+    out += Line(N_("Margin: %s bits"), Bits(*verdict.margin_bits, separator));
   } else {
-    out << Tr("Margin: unlimited (V × T ≤ 0)") << '\n';
+    out += Tr("Margin: unlimited (V × T ≤ 0)");
+    out += '\n';
   }
   if (verdict.shortest_length) {
-    out << Line(N_("Shortest length that meets S: %s"), std::to_string(*verdict.shortest_length));
+    out += Line(N_("Shortest length that meets S: %s"), std::to_string(*verdict.shortest_length));
   } else {
-    out << Tr("Shortest length that meets S: none (p_max = 1)") << '\n';
+    out += Tr("Shortest length that meets S: none (p_max = 1)");
+    out += '\n';
   }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 
 #include "core/extended_real.h"
@@ -22,8 +21,8 @@ struct StrengthReport {
 };
 
 // The report for people, in the user's language, one line per figure; P, S and the bits (four
-// decimals) with `separator`, the one the window's fields use.
-void WriteTextReport(std::ostream& out, const StrengthReport& report, char16_t separator);
+// decimals) with `separator`, the one the window's fields use. Appended to `out`.
+void AppendTextReport(const StrengthReport& report, char16_t separator, std::string& out);
 
 // The one line that says by how many bits a password misses S, for a verdict that is not met.
 std::string ShortfallLine(const StrengthVerdict& verdict, char16_t separator);

@@ -1,21 +1,28 @@
 #include "cli/run.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/cli_window.h"
 #include "cli/help.h"
 #include "cli/look_alikes.h"
 #include "cli/options.h"
+#include "cli/password_writer.h"
 #include "cli/report.h"
 #include "cli/translation.h"
 #include "cli/utf8.h"
+#include "cli/wiped_output.h"
 #include "core/decimal_separator.h"
+#include "core/field_real.h"
 #include "core/generate_command.h"
-#include "core/password_drawing.h"
+#include "core/password_memory.h"
+#include "core/secret_pages.h"
 #include "core/strength.h"
 
 namespace k3yz {
@@ -34,26 +41,13 @@ constexpr int kBadInput = 2;
 constexpr int kBoundNotMet = 3;
 
 // Whether everything written to `out` has gone out; says so on `err` when not.
-bool Flushed(std::ostream& out, std::ostream& err) {
-  out.flush();
-  if (!out) {
-    err << Tr("k3yz-cli: cannot write the output") << '\n';
+bool Flushed(WipedOutput& out, OutputChannel& err) {
+  if (!out.Flush()) {
+    err.Write(std::string(Tr("k3yz-cli: cannot write the output")) + '\n');
     return false;
   }
   return true;
 }
-
-// The working password is wiped however the run ends.
-class PasswordWiper {
- public:
-  explicit PasswordWiper(SecretText& password) : password_(password) {}
-  ~PasswordWiper() { WipeText(password_); }
-  PasswordWiper(const PasswordWiper&) = delete;
-  PasswordWiper& operator=(const PasswordWiper&) = delete;
-
- private:
-  SecretText& password_;
-};
 
 StrengthReport MakeReport(const WorkingValues& values, std::int64_t guesses) {
   StrengthReport report;
@@ -69,11 +63,31 @@ StrengthReport MakeReport(const WorkingValues& values, std::int64_t guesses) {
   return report;
 }
 
-// The press of the window, with the fields read once and `count` passwords drawn, each written
-// as soon as it is drawn. Bad input draws nothing: the window would still draw after a rejected
+// Bytes of output gathered for one write: the texts and the report fit in one, and a run's
+// passwords too unless they are many or long (its pages are locked and faulted in up front).
+constexpr std::size_t kTextBlockBytes = 4096;
+std::size_t OutputBlockBytes(std::int32_t length, std::int64_t count) {
+  // At most three bytes a character, and a line end or JSON's quotes and comma; the report goes
+  // out in a few writes if it must.
+  constexpr std::size_t kReport = 1024;
+  const auto each = 3 * static_cast<std::uint64_t>(std::max(length, 0)) + 3;
+  const auto passwords = static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0));
+  const std::uint64_t most = (WipedOutput::kBlockBytes - kReport) / each;
+  return passwords >= most ? WipedOutput::kBlockBytes
+                           : kReport + static_cast<std::size_t>(passwords * each);
+}
+
+// The separator of the user's numeric locale, read when a text needs it.
+char16_t UserSeparator() {
+  LoadDecimalSeparator();
+  return DecimalSeparator();
+}
+
+// The press of the window, with the fields read once and `count` passwords drawn and written
+// as they are drawn. Bad input draws nothing: the window would still draw after a rejected
 // speed or lifetime, which here would only cost time and memory.
 int Generate(const CliOptions& options, RandomSource& source, MemoryGauge& memory,
-             std::ostream& out, std::ostream& err) {
+             OutputChannel& out_channel, OutputChannel& err) {
   WorkingValues values;
   FormCreate(values.SetChosen, values.CharSets);
   for (int i = 1; i <= kSetCount; ++i) {
@@ -83,99 +97,129 @@ int Generate(const CliOptions& options, RandomSource& source, MemoryGauge& memor
   }
   CliWindow window(Utf8ToUtf16(options.length), Utf8ToUtf16(options.speed),
                    Utf8ToUtf16(options.lifetime), options.sets);
-  PasswordWiper wiper(values.Password);
 
   ResetPress(window, values);
   const PressMessages shown = ReadFieldsAndShowMessages(window, values);
   if (shown.any()) {
+    std::string lines;
     if (shown.input) {
-      err << Tr(kInputMessageText) << '\n';
+      lines += std::string(Tr(kInputMessageText)) + '\n';
     }
     if (shown.alphabet) {
-      err << Tr(kAlphabetMessageText) << '\n';
+      lines += std::string(Tr(kAlphabetMessageText)) + '\n';
     }
+    err.Write(lines);
     return kBadInput;
   }
   AssemblePressAlphabet(values);
   if (options.exclude_similar) {
     ExcludeLookAlikes(values.Alphabet);
   }
-  // The password is written out slice by slice: no copy of it is kept.
-  CheckPasswordFits(values, memory, 0);
-  for (std::int64_t n = 0; n < options.count; ++n) {
-    DrawAndShowPassword(window, values, source);
-    if (options.json) {
-      out << (n == 0 ? "{\"passwords\":[\"" : ",\"");
-    }
-    WriteUtf8(out, values.Password, options.json);
-    out << (options.json ? "\"" : "\n");
-    WipeText(values.Password);
-    if (!out) {
-      break;
-    }
-  }
+  const PasswordWriter writer(values.Alphabet, values.PassLength, options.count,
+                              options.json ? PasswordLayout::kJsonStrings : PasswordLayout::kLines);
+  // The run's secrets in one mapping of pages of their own: the random words, the scratch and
+  // the output block, which takes the rest of the pages. Should the draw fail, `out` goes first
+  // and the passwords drawn whole go out before the failure's message.
+  const std::size_t words_bytes = writer.words() * sizeof(std::uint64_t);
+  const std::size_t scratch_bytes = writer.scratch_units() * sizeof(char16_t);
+  const std::size_t secrets_bytes =
+      words_bytes + scratch_bytes + OutputBlockBytes(values.PassLength, options.count);
+  // The window's check, for what the command line keeps: the passwords go out as they are drawn,
+  // a slice at a time, so that is this mapping alone, whatever the length.
+  CheckMemoryFits(values.PassLength, secrets_bytes, memory);
+  const SecretPages secrets(secrets_bytes);
+  const std::span<std::byte> pages(static_cast<std::byte*>(secrets.data()), secrets.size());
+  const PasswordRoom room{
+      {reinterpret_cast<std::uint64_t*>(pages.data()), writer.words()},
+      {reinterpret_cast<char16_t*>(pages.data() + words_bytes), writer.scratch_units()}};
+  const std::span<std::byte> block = pages.subspan(words_bytes + scratch_bytes);
+  WipedOutput out(out_channel, {reinterpret_cast<char*>(block.data()), block.size()});
+  writer.Write(source, room, out);
   const std::int64_t guesses = ShowProbabilityAndBound(window, values);
 
-  const StrengthReport report = MakeReport(values, guesses);
+  const bool judged = options.json || options.report || options.check;
+  const StrengthReport report = judged ? MakeReport(values, guesses) : StrengthReport{};
   if (options.json) {
     std::string text = "],\"report\":";
     AppendJsonReport(report, text);
-    out << text << "}\n";
+    out.Append(text + "}\n");
   } else if (options.report) {
-    out << '\n';
-    WriteTextReport(out, report, DecimalSeparator());
+    std::string text = "\n";
+    AppendTextReport(report, UserSeparator(), text);
+    out.Append(text);
   }
   if (!Flushed(out, err)) {
     return kFailed;
   }
   if (options.check && !report.verdict.meets) {
-    err << ShortfallLine(report.verdict, DecimalSeparator());
+    err.Write(ShortfallLine(report.verdict, UserSeparator()));
     return kBoundNotMet;
   }
   return kDone;
 }
 
-}  // namespace
+// The help or the version.
+int WriteText(std::string_view text, OutputChannel& out_channel, OutputChannel& err) {
+  std::vector<char> block(kTextBlockBytes);
+  WipedOutput out(out_channel, block);
+  out.Append(text);
+  return Flushed(out, err) ? kDone : kFailed;
+}
 
-int RunCommandLine(std::span<const char* const> argv, RandomSource& source, MemoryGauge& memory,
-                   std::ostream& out, std::ostream& err) {
-  const ParsedCommandLine parsed = ParseCommandLine(argv);
-  if (parsed.error) {
-    err << *parsed.error << '\n' << Tr("Try 'k3yz-cli --help'.") << '\n';
-    return kBadInput;
-  }
+// Runs the command line's action; the caller reports what it throws.
+int Act(const ParsedCommandLine& parsed, RandomSource& source, MemoryGauge& memory,
+        OutputChannel& out, OutputChannel& err) {
   switch (parsed.action) {
     case CliAction::kHelp:
-      out << HelpText();
-      return Flushed(out, err) ? kDone : kFailed;
+      return WriteText(HelpText(), out, err);
     case CliAction::kVersion:
-      out << VersionText();
-      return Flushed(out, err) ? kDone : kFailed;
+      return WriteText(VersionText(), out, err);
     case CliAction::kRun:
       break;
   }
+  return Generate(parsed.options, source, memory, out, err);
+}
+
+std::string FailureLine(std::exception_ptr failure) {
   try {
-    return Generate(parsed.options, source, memory, out, err);
+    std::rethrow_exception(failure);
   } catch (const PasswordMemoryError& error) {
     const std::string length = std::to_string(error.length());
     if (error.needed() != 0) {
-      err << Format(
-          Tr("k3yz-cli: not enough memory for a password of %s characters: %s MiB "
-             "needed, %s MiB available"),
-          {length, std::to_string(error.needed() >> 20), std::to_string(error.available() >> 20)});
-    } else {
-      err << Format(Tr("k3yz-cli: not enough memory for a password of %s characters"), {length});
+      return Format(Tr("k3yz-cli: not enough memory for a password of %s characters: %s MiB "
+                       "needed, %s MiB available"),
+                    {length, std::to_string(error.needed() >> 20),
+                     std::to_string(error.available() >> 20)}) +
+             '\n';
     }
-    err << '\n';
+    return Format(Tr("k3yz-cli: not enough memory for a password of %s characters"), {length}) +
+           '\n';
   } catch (const RandomSourceError& error) {
-    err << error.what() << '\n';
+    return std::string(error.what()) + '\n';
   } catch (const std::bad_alloc&) {
-    err << Tr("k3yz-cli: out of memory") << '\n';
+    return std::string(Tr("k3yz-cli: out of memory")) + '\n';
   } catch (const std::exception& error) {
     // Nothing else is expected; it still ends as a failure with its message, not an abort.
-    err << "k3yz-cli: " << error.what() << '\n';
+    return std::string("k3yz-cli: ") + error.what() + '\n';
   }
-  return kFailed;
+}
+
+}  // namespace
+
+int RunCommandLine(std::span<const char* const> argv, RandomSource& source, MemoryGauge& memory,
+                   OutputChannel& out, OutputChannel& err) {
+  const ParsedCommandLine parsed = ParseCommandLine(argv);
+  if (parsed.error) {
+    err.Write(*parsed.error + '\n' + Tr("Try 'k3yz-cli --help'.") + '\n');
+    return kBadInput;
+  }
+  try {
+    return Act(parsed, source, memory, out, err);
+  } catch (...) {
+    // The output of the run went first: the passwords drawn whole before the failure are out.
+    err.Write(FailureLine(std::current_exception()));
+    return kFailed;
+  }
 }
 
 }  // namespace k3yz

@@ -1,15 +1,13 @@
 #include "cli/standard_streams.h"
 
-#include <iostream>
+#include <cstdio>
 
-#include "cli/wiped_output.h"
+#include "cli/file_channel.h"
 
 namespace k3yz {
 
 StandardStreams::StandardStreams()
-    : out_buffer_(std::make_unique<WipedOutputBuffer>(stdout)),
-      out_(std::make_unique<std::ostream>(out_buffer_.get())),
-      err_(&std::cerr) {}
+    : out_(std::make_unique<FileChannel>(stdout)), err_(std::make_unique<FileChannel>(stderr)) {}
 
 StandardStreams::~StandardStreams() = default;
 

@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 
+#include "cli/file_channel.h"
 #include "cli/standard_streams.h"
-#include "cli/utf16_stream_buffer.h"
-#include "cli/wiped_output.h"
+#include "cli/utf16_channel.h"
 
 namespace k3yz {
 namespace {
@@ -38,36 +37,21 @@ bool WriteToConsole(HANDLE console, std::u16string_view text) {
   return true;
 }
 
-std::unique_ptr<std::streambuf> ConsoleBuffer(HANDLE console) {
-  return std::make_unique<Utf16StreamBuffer>(
-      [console](std::u16string_view text) { return WriteToConsole(console, text); });
+// A console's channel, else the C stream's in binary mode (no "\r" before "\n").
+std::unique_ptr<OutputChannel> Channel(DWORD which, std::FILE* file) {
+  if (const HANDLE console = Console(which)) {
+    return std::make_unique<Utf16Channel>(
+        [console](std::u16string_view text) { return WriteToConsole(console, text); });
+  }
+  _setmode(_fileno(file), _O_BINARY);
+  return std::make_unique<FileChannel>(file);
 }
 
 }  // namespace
 
-StandardStreams::StandardStreams() {
-  if (const HANDLE console = Console(STD_OUTPUT_HANDLE)) {
-    out_buffer_ = ConsoleBuffer(console);
-  } else {
-    _setmode(_fileno(stdout), _O_BINARY);  // no "\r" before "\n"
-    out_buffer_ = std::make_unique<WipedOutputBuffer>(stdout);
-  }
-  out_ = std::make_unique<std::ostream>(out_buffer_.get());
-  if (const HANDLE console = Console(STD_ERROR_HANDLE)) {
-    err_buffer_ = ConsoleBuffer(console);
-    err_stream_ = std::make_unique<std::ostream>(err_buffer_.get());
-    // Unbuffered like std::cerr: a message shows at once.
-    err_stream_->setf(std::ios::unitbuf);
-    err_ = err_stream_.get();
-  } else {
-    _setmode(_fileno(stderr), _O_BINARY);
-    err_ = &std::cerr;
-  }
-}
+StandardStreams::StandardStreams()
+    : out_(Channel(STD_OUTPUT_HANDLE, stdout)), err_(Channel(STD_ERROR_HANDLE, stderr)) {}
 
-StandardStreams::~StandardStreams() {
-  out_->flush();
-  err_->flush();
-}
+StandardStreams::~StandardStreams() = default;
 
 }  // namespace k3yz

@@ -20,7 +20,8 @@ constexpr const char* N_(const char* english) {
 // in the folder the program was installed for. Texts stay English where no catalogue is found.
 void LoadTranslations(const char* folder = nullptr);
 
-// `english` in the user's language.
+// `english` in the user's language. The first call opens the catalogue (LoadTranslations with
+// no folder) if nothing has before, so that a run that shows no text reads no locale.
 const char* Tr(const char* english);
 
 // `pattern` with each "%s" replaced by the next of `arguments`, in order.

@@ -22,6 +22,9 @@ namespace {
 
 constexpr const char* kDomain = "k3yz-cli";
 
+// Whether the catalogue has been opened; a run that translates nothing never opens it.
+bool loaded = false;
+
 bool IsFolder(const std::string& path) {
   struct stat status {};
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -44,6 +47,7 @@ std::string FolderBesideExecutable() {
 }  // namespace
 
 void LoadTranslations(const char* folder) {
+  loaded = true;
   // Only the language: numbers are never formatted through the process's locale.
   setlocale(LC_MESSAGES, "");
   std::string chosen = folder != nullptr ? folder : FolderBesideExecutable();
@@ -56,6 +60,9 @@ void LoadTranslations(const char* folder) {
 }
 
 const char* Tr(const char* english) {
+  if (!loaded) {
+    LoadTranslations();
+  }
   return dgettext(kDomain, english);
 }
 

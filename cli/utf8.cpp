@@ -1,9 +1,13 @@
 #include "cli/utf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
-#include "core/secure_wipe.h"
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace k3yz {
 namespace {
@@ -17,7 +21,29 @@ bool IsLowSurrogate(char16_t unit) {
   return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-void AppendCodePoint(char32_t point, std::string& out) {
+// Bytes written one after the other at a place with room for them, the way std::string
+// appends, so that the same code encodes into a string and into a buffer.
+class ByteCursor {
+ public:
+  explicit ByteCursor(char* at) : at_(at) {}
+  ByteCursor& operator+=(char byte) {
+    *at_++ = byte;
+    return *this;
+  }
+  ByteCursor& operator+=(std::string_view bytes) {
+    for (const char byte : bytes) {
+      *at_++ = byte;
+    }
+    return *this;
+  }
+  char* at() const { return at_; }
+
+ private:
+  char* at_;
+};
+
+template <class Out>
+void AppendCodePoint(char32_t point, Out& out) {
   if (point < 0x80) {
     out += static_cast<char>(point);
   } else if (point < 0x800) {
@@ -51,41 +77,60 @@ void ForEachCodePoint(std::u16string_view text, Emit emit) {
   }
 }
 
-void AppendJsonCodePoint(char32_t point, std::string& out) {
+template <class Out>
+void AppendJsonCodePoint(char32_t point, Out& out) {
   static constexpr char kHex[] = "0123456789abcdef";
   switch (point) {
     case U'"':
-      out += "\\\"";
+      out += std::string_view("\\\"");
       return;
     case U'\\':
-      out += "\\\\";
+      out += std::string_view("\\\\");
       return;
     case U'\b':
-      out += "\\b";
+      out += std::string_view("\\b");
       return;
     case U'\f':
-      out += "\\f";
+      out += std::string_view("\\f");
       return;
     case U'\n':
-      out += "\\n";
+      out += std::string_view("\\n");
       return;
     case U'\r':
-      out += "\\r";
+      out += std::string_view("\\r");
       return;
     case U'\t':
-      out += "\\t";
+      out += std::string_view("\\t");
       return;
     default:
       break;
   }
   if (point < 0x20 || point == 0x2028 || point == 0x2029) {
-    out += "\\u";
+    out += std::string_view("\\u");
     for (int shift = 12; shift >= 0; shift -= 4) {
       out += kHex[(point >> shift) & 0xF];
     }
     return;
   }
   AppendCodePoint(point, out);
+}
+
+// The units at `units`, four of them, and whether each is below U+0080.
+std::uint64_t FourUnits(const char16_t* units) {
+  std::uint64_t four = 0;
+  std::memcpy(&four, units, sizeof four);
+  return four;
+}
+bool Ascii(std::uint64_t four) {
+  return (four & 0xFF80FF80FF80FF80u) == 0;
+}
+
+// The low bytes of four units below U+0100, the first lowest, in 32 bits (four units as a
+// little-endian machine loads them).
+std::uint32_t LowBytes(std::uint64_t four) {
+  // Each unit's byte next to its left neighbour's, then the two halves together.
+  const std::uint64_t pairs = four | (four >> 8);
+  return static_cast<std::uint32_t>((pairs & 0xFFFF) | ((pairs >> 16) & 0xFFFF0000));
 }
 
 }  // namespace
@@ -153,30 +198,75 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   return out;
 }
 
-void WriteUtf8(std::ostream& out, std::u16string_view text, bool json_escaped) {
-  // A slice of 4096 units, plus the partner of a surrogate, gives at most 6 bytes a unit (the
-  // longest escape): reserved once, so the buffer never moves and leaves no copy behind.
-  constexpr std::size_t kSlice = 4096;
-  std::string buffer;
-  buffer.reserve((kSlice + 1) * 6);
-  for (std::size_t start = 0; start < text.size() && out;) {
-    std::size_t end = std::min(start + kSlice, text.size());
-    // A surrogate pair stays in one slice.
-    if (end < text.size() && IsHighSurrogate(text[end - 1]) && IsLowSurrogate(text[end])) {
-      ++end;
+bool HasNoSurrogates(std::u16string_view text) {
+  return std::none_of(text.begin(), text.end(),
+                      [](char16_t unit) { return IsHighSurrogate(unit) || IsLowSurrogate(unit); });
+}
+
+char* EncodeUtf8NoSurrogates(std::u16string_view text, char* out) {
+  const char16_t* in = text.data();
+  const char16_t* const end = in + text.size();
+  while (in != end) {
+    // Latin letters, digits and symbols are one byte each: sixteen or eight at a time while
+    // they last.
+#ifdef __SSE2__
+    while (end - in >= 16) {
+      const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+      const __m128i above = _mm_and_si128(_mm_or_si128(first, second), _mm_set1_epi16(-0x80));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) {
+        break;
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(first, second));
+      in += 16;
+      out += 16;
     }
-    const std::u16string_view slice = text.substr(start, end - start);
-    buffer.clear();
-    if (json_escaped) {
-      AppendJsonEscaped(slice, buffer);
+#endif
+    while (end - in >= 8) {
+      const std::uint64_t first = FourUnits(in);
+      const std::uint64_t second = FourUnits(in + 4);
+      if (!Ascii(first | second)) {
+        break;
+      }
+      if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t bytes = LowBytes(first) | std::uint64_t{LowBytes(second)} << 32;
+        std::memcpy(out, &bytes, sizeof bytes);
+      } else {
+        std::copy_n(in, 8, out);
+      }
+      in += 8;
+      out += 8;
+    }
+    if (in == end) {
+      break;
+    }
+    const char16_t unit = *in++;
+    if (unit < 0x80) {
+      *out++ = static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      out[0] = static_cast<char>(0xC0 | (unit >> 6));
+      out[1] = static_cast<char>(0x80 | (unit & 0x3F));
+      out += 2;
     } else {
-      AppendUtf8(slice, buffer);
+      out[0] = static_cast<char>(0xE0 | (unit >> 12));
+      out[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+      out[2] = static_cast<char>(0x80 | (unit & 0x3F));
+      out += 3;
     }
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    start = end;
   }
-  buffer.resize(buffer.capacity());
-  SecureWipe(buffer.data(), buffer.size());
+  return out;
+}
+
+char* EncodeJsonNoSurrogates(std::u16string_view text, char* out) {
+  ByteCursor cursor(out);
+  for (const char16_t unit : text) {
+    if (unit >= 0x20 && unit < 0x80 && unit != u'"' && unit != u'\\') {
+      cursor += static_cast<char>(unit);
+    } else {
+      AppendJsonCodePoint(char32_t{unit}, cursor);
+    }
+  }
+  return cursor.at();
 }
 
 }  // namespace k3yz

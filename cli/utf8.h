@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -24,8 +23,22 @@ std::u16string Utf8ToUtf16(std::string_view text);
 // included).
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t i, char32_t& point);
 
-// Writes `text` to `out` in UTF-8, JSON-escaped if asked, a slice at a time through a small
-// buffer that is wiped afterwards: a password of any length without a second copy of it.
-void WriteUtf8(std::ostream& out, std::u16string_view text, bool json_escaped);
+// The fast path for passwords, whose alphabets hold no surrogate: each code unit is then a
+// character of its own, and a text can be encoded piece by piece, the pieces cut anywhere.
+
+// The most bytes the encoders below write for one code unit: three in UTF-8, six for an escape.
+inline constexpr std::size_t kMaxUtf8BytesPerUnit = 3;
+inline constexpr std::size_t kMaxJsonBytesPerUnit = 6;
+
+// Whether `text` holds no surrogate.
+bool HasNoSurrogates(std::u16string_view text);
+
+// Writes `text` at `out` as AppendUtf8 would and returns the end of what it wrote. Precondition:
+// no surrogate in `text`; room at `out` for kMaxUtf8BytesPerUnit bytes a unit.
+char* EncodeUtf8NoSurrogates(std::u16string_view text, char* out);
+
+// The same as AppendJsonEscaped would write it. Precondition: no surrogate in `text`; room for
+// kMaxJsonBytesPerUnit bytes a unit.
+char* EncodeJsonNoSurrogates(std::u16string_view text, char* out);
 
 }  // namespace k3yz

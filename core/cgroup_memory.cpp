@@ -12,8 +12,6 @@
 namespace k3yz {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
 
 std::optional<std::uint64_t> ParseCount(std::string_view text) {
@@ -27,8 +25,8 @@ std::optional<std::uint64_t> ParseCount(std::string_view text) {
 
 // A small file whole, or nothing if it cannot be opened. C's stdio: an ifstream costs several
 // microseconds to open, and the gauge reads up to a dozen files.
-std::optional<std::string> ReadFile(const fs::path& file) {
-  std::FILE* in = std::fopen(file.string().c_str(), "rb");
+std::optional<std::string> ReadFile(const std::string& file) {
+  std::FILE* in = std::fopen(file.c_str(), "rb");
   if (in == nullptr) {
     return std::nullopt;
   }
@@ -78,7 +76,7 @@ std::optional<std::string_view> FirstWord(const std::optional<std::string>& text
 }
 
 // The cgroup v2 path of this process: the "0::" line of /proc/self/cgroup.
-std::optional<std::string> UnifiedPath(const fs::path& cgroup_file) {
+std::optional<std::string> UnifiedPath(const std::string& cgroup_file) {
   const auto text = ReadFile(cgroup_file);
   std::optional<std::string> path;
   if (text) {
@@ -112,12 +110,12 @@ std::string Unescape(std::string_view field) {
 }
 
 struct Mount {
-  std::string root;  // the folder of the hierarchy that is mounted
-  fs::path point;    // where
+  std::string root;   // the folder of the hierarchy that is mounted
+  std::string point;  // where
 };
 
 // The cgroup2 mount of /proc/self/mountinfo.
-std::optional<Mount> UnifiedMount(const fs::path& mountinfo_file) {
+std::optional<Mount> UnifiedMount(const std::string& mountinfo_file) {
   const auto text = ReadFile(mountinfo_file);
   std::optional<Mount> mount;
   if (text) {
@@ -126,7 +124,7 @@ std::optional<Mount> UnifiedMount(const fs::path& mountinfo_file) {
       const auto separator = std::find(words.begin(), words.end(), "-");
       if (words.size() >= 5 && separator != words.end() && separator + 1 != words.end() &&
           *(separator + 1) == "cgroup2") {
-        mount = Mount{Unescape(words[3]), fs::path(Unescape(words[4]))};
+        mount = Mount{Unescape(words[3]), Unescape(words[4])};
       }
       return mount.has_value();
     });
@@ -135,9 +133,9 @@ std::optional<Mount> UnifiedMount(const fs::path& mountinfo_file) {
 }
 
 // What one cgroup's limit leaves, if it has one.
-std::uint64_t LeftIn(const fs::path& folder) {
-  const auto max_file = ReadFile(folder / "memory.max");
-  const auto current_file = ReadFile(folder / "memory.current");
+std::uint64_t LeftIn(const std::string& folder) {
+  const auto max_file = ReadFile(folder + "/memory.max");
+  const auto current_file = ReadFile(folder + "/memory.current");
   const auto max_text = FirstWord(max_file);
   const auto current_text = FirstWord(current_file);
   if (!max_text || !current_text || *max_text == "max") {
@@ -149,7 +147,7 @@ std::uint64_t LeftIn(const fs::path& folder) {
     return kUnlimited;
   }
   std::uint64_t cache = 0;
-  if (const auto stat = ReadFile(folder / "memory.stat")) {
+  if (const auto stat = ReadFile(folder + "/memory.stat")) {
     FindLine(*stat, [&](std::string_view line) {
       const std::vector<std::string_view> words = Words(line);
       if (words.size() == 2 && (words[0] == "active_file" || words[0] == "inactive_file")) {
@@ -162,29 +160,57 @@ std::uint64_t LeftIn(const fs::path& folder) {
   return *max > used ? *max - used : 0;
 }
 
+// The names of a path's folders, without empty names and ".".
+std::vector<std::string_view> Components(std::string_view path) {
+  std::vector<std::string_view> names;
+  std::size_t at = 0;
+  while ((at = path.find_first_not_of('/', at)) != std::string_view::npos) {
+    const std::size_t end = std::min(path.find('/', at), path.size());
+    const std::string_view name = path.substr(at, end - at);
+    if (name != ".") {
+      names.push_back(name);
+    }
+    at = end;
+  }
+  return names;
+}
+
+// `folder` and then `name` below it.
+std::string Below(std::string folder, std::string_view name) {
+  if (folder.empty() || folder.back() != '/') {
+    folder += '/';
+  }
+  folder += name;
+  return folder;
+}
+
 }  // namespace
 
-std::uint64_t CgroupMemoryLeft(const fs::path& proc) {
-  const auto path = UnifiedPath(proc / "cgroup");
-  const auto mount = UnifiedMount(proc / "mountinfo");
+std::uint64_t CgroupMemoryLeft(const std::string& proc) {
+  const auto path = UnifiedPath(Below(proc, "cgroup"));
+  const auto mount = UnifiedMount(Below(proc, "mountinfo"));
   if (!path || !mount || path->empty() || path->front() != '/') {
     return kUnlimited;
   }
   // Outside the part of the tree this process can see (another cgroup namespace's).
-  const fs::path own(*path);
-  if (std::find(own.begin(), own.end(), "..") != own.end()) {
+  const std::vector<std::string_view> own = Components(*path);
+  const std::vector<std::string_view> root = Components(mount->root);
+  if (std::find(own.begin(), own.end(), "..") != own.end() ||
+      std::find(root.begin(), root.end(), "..") != root.end()) {
     return kUnlimited;
   }
   // The path counts from the hierarchy's root; the mount shows it from its own root on.
-  const fs::path relative = own.lexically_normal().lexically_relative(mount->root);
-  if (relative.empty() || std::find(relative.begin(), relative.end(), "..") != relative.end()) {
+  if (root.size() > own.size() || !std::equal(root.begin(), root.end(), own.begin())) {
     return kUnlimited;
   }
-  // From the process's own cgroup up to the top of what is mounted; `relative` has no "..".
-  fs::path folder = relative == "." ? mount->point : mount->point / relative;
-  std::uint64_t left = LeftIn(folder);
-  while (folder != mount->point && folder.has_relative_path()) {
-    folder = folder.parent_path();
+  // From the process's own cgroup up to the top of what is mounted.
+  std::vector<std::string> folders{mount->point};
+  for (auto name = own.begin() + static_cast<std::ptrdiff_t>(root.size()); name != own.end();
+       ++name) {
+    folders.push_back(Below(folders.back(), *name));
+  }
+  std::uint64_t left = kUnlimited;
+  for (const std::string& folder : folders) {
     left = std::min(left, LeftIn(folder));
   }
   return left;

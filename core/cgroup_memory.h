@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
+#include <string>
 
 namespace k3yz {
 
@@ -10,7 +10,8 @@ namespace k3yz {
 // drops for the cgroup before it would kill (`memory.stat`'s active_file and inactive_file); the
 // least of them. The maximum value where there is no cgroup v2, no limit or nothing to read.
 // `proc` stands for /proc/self: its `cgroup` file names the cgroup, its `mountinfo` where the
-// cgroup2 hierarchy is mounted.
-std::uint64_t CgroupMemoryLeft(const std::filesystem::path& proc = "/proc/self");
+// cgroup2 hierarchy is mounted. Paths are plain strings, not std::filesystem: a program linked
+// with its own copy of the C++ library would carry the library's locale machinery for them.
+std::uint64_t CgroupMemoryLeft(const std::string& proc = "/proc/self");
 
 }  // namespace k3yz

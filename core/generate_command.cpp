@@ -76,7 +76,7 @@ void CheckPasswordFits(const WorkingValues& values, MemoryGauge& memory,
 
 void DrawAndShowPassword(CommandWindow& window, WorkingValues& values, RandomSource& source) {
   DrawPassword(values.Alphabet, values.PassLength, values.Password, source);
-  window.SetFieldText(Field::Edit2, values.Password);
+  window.ShowPassword(values.Password);
 }
 
 std::int64_t ShowProbabilityAndBound(CommandWindow& window, WorkingValues& values) {

@@ -25,6 +25,9 @@ class CommandWindow {
   virtual bool BoxTicked(int index) = 0;
   // Shows `text` in the modal message window; returns once the user has closed it.
   virtual void ShowMessage(std::u16string_view text) = 0;
+  // Shows `password` in Edit2: by default as a field's copy of its text. A window whose field
+  // can hold the password itself shares it instead (SecretText::Share) and keeps no copy.
+  virtual void ShowPassword(SecretText& password) { SetFieldText(Field::Edit2, password); }
   // Bytes the window keeps, or will need, for each character of a password it shows, besides
   // the core's own copy: by default a field's copy of it.
   virtual std::uint64_t PasswordBytesPerCharacter() { return sizeof(char16_t); }
@@ -85,7 +88,8 @@ void AssemblePressAlphabet(WorkingValues& values);
 void CheckPasswordFits(const WorkingValues& values, MemoryGauge& memory,
                        std::uint64_t kept_per_character);
 
-// Draws Password from Alphabet (nothing when PassLength <= 0) and shows it in Edit2.
+// Draws Password from Alphabet (nothing when PassLength <= 0) and shows it in Edit2
+// (ShowPassword).
 void DrawAndShowPassword(CommandWindow& window, WorkingValues& values, RandomSource& source);
 
 // Shows GuessProbability in Edit5, computes GuessBound = V × T / GuessProbability and shows it

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cinttypes>
+#include <cstdio>
 #include <limits>
-#include <string>
 
 #include "core/cgroup_memory.h"
 
@@ -15,13 +15,34 @@ namespace {
 
 constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
 
+// C stdio, not iostreams: a program linked with its own copy of the C++ library would carry
+// all of the library's locale machinery for these two reads.
+class File {
+ public:
+  explicit File(const char* path) : file_(std::fopen(path, "r")) {}
+  ~File() {
+    if (file_ != nullptr) {
+      std::fclose(file_);
+    }
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  std::FILE* get() const { return file_; }
+
+ private:
+  std::FILE* file_;
+};
+
 std::uint64_t MemAvailable() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  std::uint64_t kib = 0;
-  std::string unit;
-  while (meminfo >> key >> kib >> unit) {
-    if (key == "MemAvailable:") {
+  const File meminfo("/proc/meminfo");
+  if (meminfo.get() == nullptr) {
+    return kUnlimited;
+  }
+  // Lines like "MemAvailable:   12345678 kB".
+  char line[256];
+  while (std::fgets(line, sizeof line, meminfo.get()) != nullptr) {
+    std::uint64_t kib = 0;
+    if (std::sscanf(line, "MemAvailable: %" SCNu64 " kB", &kib) == 1) {
       return kib * 1024;
     }
   }
@@ -33,9 +54,9 @@ std::uint64_t AddressSpaceLeft() {
   if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
     return kUnlimited;
   }
-  std::ifstream statm("/proc/self/statm");
+  const File statm("/proc/self/statm");
   std::uint64_t pages = 0;
-  if (!(statm >> pages)) {
+  if (statm.get() == nullptr || std::fscanf(statm.get(), "%" SCNu64, &pages) != 1) {
     return kUnlimited;
   }
   const std::uint64_t used = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));

@@ -224,7 +224,7 @@ void PasswordDrawer::DrawWith(std::span<char16_t> out, RandomBlock& block) const
       }
       filled = 0;
       if (done + 4 <= full_groups) {
-        WriteFour<G>(slots.data(), out.data() + done * batch);
+        WriteFour<G>(slots.data(), batch, batch, out.data() + done * batch);
         done += 4;
       } else {
         for (const Fractions& fractions : slots) {
@@ -275,11 +275,70 @@ std::size_t PasswordDrawer::DrawVectorised(std::span<const std::uint64_t> words,
   }
 }
 
-// Writes the batches of four accepted pairs side by side: each fraction's digits form a chain
-// of dependent multiplications, and four chains at once keep the multiplier busy.
+void PasswordDrawer::DrawEach(std::span<char16_t> out, std::size_t length, std::size_t stride,
+                              RandomBlock& block, std::size_t& done) const {
+  done = 0;
+  if (length == 0 || length > stride || out.size() % stride != 0) {
+    throw std::invalid_argument("passwords laid out beyond their room");
+  }
+  const std::size_t count = out.size() / stride;
+  if (length > static_cast<std::size_t>(draw_.batch())) {
+    for (; done < count; ++done) {
+      Draw(out.subspan(done * stride, length), block);
+    }
+    return;
+  }
+  if (block.capacity() % 2 != 0) {
+    throw std::invalid_argument("a password drawer takes words in pairs");
+  }
+  switch (chunk_) {
+    case 2:
+      return DrawEachWith<2>(out.data(), length, stride, count, block, done);
+    case 3:
+      return DrawEachWith<3>(out.data(), length, stride, count, block, done);
+    case 4:
+      return DrawEachWith<4>(out.data(), length, stride, count, block, done);
+    default:
+      return DrawEachWith<1>(out.data(), length, stride, count, block, done);
+  }
+}
+
+// Short passwords, one accepted pair each: four pairs expanded side by side into four passwords.
 template <int G>
-void PasswordDrawer::WriteFour(const Fractions* fractions, char16_t* out) const {
-  const auto batch = static_cast<std::size_t>(draw_.batch());
+void PasswordDrawer::DrawEachWith(char16_t* out, std::size_t length, std::size_t stride,
+                                  std::size_t count, RandomBlock& block, std::size_t& done) const {
+  std::array<Fractions, 4> slots;
+  const FractionsWiper<4> wiper(slots);
+  std::size_t filled = 0;
+  for (std::size_t left = count; left > 0;) {
+    // One pair per password still to come, as Draw takes them.
+    const std::span<std::uint64_t> words = block.Take(2 * std::min(left, kPairsPerTake));
+    for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
+      if (!draw_.Split(words[i], words[i + 1], slots[filled].data())) {
+        continue;
+      }
+      --left;
+      if (++filled < 4) {
+        continue;
+      }
+      filled = 0;
+      WriteFour<G>(slots.data(), length, stride, out + done * stride);
+      done += 4;
+    }
+    for (std::size_t i = 0; i < filled; ++i, ++done) {
+      WriteDigits<G>(slots[i], length, out + done * stride);
+    }
+    filled = 0;
+  }
+  block.WipeTaken();
+}
+
+// Writes the first `count` characters (count <= batch) of the batches of four accepted pairs
+// side by side, the k-th at out + k * stride: each fraction's digits form a chain of dependent
+// multiplications, and four chains at once keep the multiplier busy.
+template <int G>
+void PasswordDrawer::WriteFour(const Fractions* fractions, std::size_t count, std::size_t stride,
+                               char16_t* out) const {
   const std::uint64_t range = draw_.range();
   const std::uint64_t multiplier = chunk_multiplier_;
   const char16_t* const single = single_.data();
@@ -290,8 +349,8 @@ void PasswordDrawer::WriteFour(const Fractions* fractions, char16_t* out) const 
     table = wide_.data();
   }
   char16_t* p = out;
-  for (int j = 0; j < draw_.fractions(); ++j) {
-    const auto digits = static_cast<std::size_t>(draw_.fraction_digits(j));
+  for (int j = 0; j < draw_.fractions() && count > 0; ++j) {
+    const auto digits = std::min(count, static_cast<std::size_t>(draw_.fraction_digits(j)));
     const auto fj = static_cast<std::size_t>(j);
     std::uint64_t a = fractions[0][fj], b = fractions[1][fj];
     std::uint64_t c = fractions[2][fj], d = fractions[3][fj];
@@ -299,17 +358,18 @@ void PasswordDrawer::WriteFour(const Fractions* fractions, char16_t* out) const 
     if constexpr (G > 1) {
       for (; k + G <= digits; k += G, p += G) {
         Put<G>(p, table[Draw::NextDigits(a, multiplier)]);
-        Put<G>(p + batch, table[Draw::NextDigits(b, multiplier)]);
-        Put<G>(p + 2 * batch, table[Draw::NextDigits(c, multiplier)]);
-        Put<G>(p + 3 * batch, table[Draw::NextDigits(d, multiplier)]);
+        Put<G>(p + stride, table[Draw::NextDigits(b, multiplier)]);
+        Put<G>(p + 2 * stride, table[Draw::NextDigits(c, multiplier)]);
+        Put<G>(p + 3 * stride, table[Draw::NextDigits(d, multiplier)]);
       }
     }
     for (; k < digits; ++k, ++p) {
       p[0] = single[Draw::NextDigits(a, range)];
-      p[batch] = single[Draw::NextDigits(b, range)];
-      p[2 * batch] = single[Draw::NextDigits(c, range)];
-      p[3 * batch] = single[Draw::NextDigits(d, range)];
+      p[stride] = single[Draw::NextDigits(b, range)];
+      p[2 * stride] = single[Draw::NextDigits(c, range)];
+      p[3 * stride] = single[Draw::NextDigits(d, range)];
     }
+    count -= digits;
   }
 }
 

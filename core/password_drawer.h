@@ -40,6 +40,16 @@ class PasswordDrawer {
   // the caller. Precondition: block.capacity() is even.
   void Draw(std::span<char16_t> out, RandomBlock& block) const;
 
+  // Draws out.size() / stride passwords of `length` characters, the i-th at out[i * stride], as
+  // one Draw each would, in order and from the same words; the units between them are left as
+  // they are. Passwords of at most batch() characters, one pair each, are drawn four side by
+  // side. `done` counts the passwords drawn whole, also when the source fails (the rest of `out`
+  // then holds drawn characters in part and must be wiped by the caller). The words are wiped
+  // once the passwords of a take are drawn. Preconditions: 0 < length <= stride, out.size() a
+  // multiple of stride, block.capacity() even.
+  void DrawEach(std::span<char16_t> out, std::size_t length, std::size_t stride, RandomBlock& block,
+                std::size_t& done) const;
+
   // Draw values (the alphabet's length + 1) and characters per accepted pair of words.
   std::uint64_t range() const { return draw_.range(); }
   int batch() const { return draw_.batch(); }
@@ -56,7 +66,11 @@ class PasswordDrawer {
   template <int G>
   void DrawWith(std::span<char16_t> out, RandomBlock& block) const;
   template <int G>
-  void WriteFour(const Fractions* fractions, char16_t* out) const;
+  void DrawEachWith(char16_t* out, std::size_t length, std::size_t stride, std::size_t count,
+                    RandomBlock& block, std::size_t& done) const;
+  template <int G>
+  void WriteFour(const Fractions* fractions, std::size_t count, std::size_t stride,
+                 char16_t* out) const;
   template <int G>
   void WriteDigits(const Fractions& fractions, std::size_t count, char16_t* out) const;
   template <int G>

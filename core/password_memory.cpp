@@ -31,13 +31,16 @@ void CheckPasswordFits(std::u16string_view Alphabet, std::int32_t PassLength, Me
   if (PassLength <= 0 || Alphabet.empty()) {
     return;
   }
-  const std::uint64_t needed = PasswordCost(PassLength, kept_per_character);
+  CheckMemoryFits(PassLength, PasswordCost(PassLength, kept_per_character), memory);
+}
+
+void CheckMemoryFits(std::int64_t length, std::uint64_t needed, MemoryGauge& memory) {
   if (needed <= kAlwaysAffordable) {
     return;
   }
   const std::uint64_t available = memory.AvailableBytes();
   if (needed > available) {
-    throw PasswordMemoryError(PassLength, needed, available);
+    throw PasswordMemoryError(length, needed, available);
   }
 }
 

@@ -43,6 +43,10 @@ std::uint64_t PasswordCost(std::int64_t length, std::uint64_t kept_per_character
 // same. The window's copies and conversions of a password follow the same rule.
 inline constexpr std::uint64_t kAlwaysAffordable = 16u << 20;
 
+// Refuses up front, with PasswordMemoryError for a password of `length` characters, a draw
+// that needs `needed` bytes more than the system can give; asks nothing when that is affordable.
+void CheckMemoryFits(std::int64_t length, std::uint64_t needed, MemoryGauge& memory);
+
 // Refuses up front, with PasswordMemoryError, a length whose password (PasswordCost with
 // `kept_per_character`) the system cannot hold, so that nothing is half-drawn and the window is
 // not pushed into swapping. Asks nothing when nothing would be drawn (PassLength <= 0 or the

@@ -25,8 +25,9 @@ std::span<std::uint64_t> RandomBlock::Take(std::size_t wanted) {
     return {};
   }
   if (next_ == end_) {
-    const std::size_t count =
-        refill_ == Refill::kWhole ? storage_.size() : std::min(wanted, storage_.size());
+    const std::uint64_t most =
+        refill_ == Refill::kWhole ? std::max<std::uint64_t>(expected_, wanted) : wanted;
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(most, storage_.size()));
     taken_ = next_ = end_ = 0;
     try {
       source_.Fill(storage_.first(count));
@@ -37,6 +38,7 @@ std::span<std::uint64_t> RandomBlock::Take(std::size_t wanted) {
     end_ = count;
   }
   const std::size_t count = std::min(wanted, end_ - next_);
+  expected_ -= std::min<std::uint64_t>(expected_, count);
   taken_ = next_;
   next_ += count;
   return storage_.subspan(taken_, count);

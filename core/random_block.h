@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "core/random_source.h"
@@ -34,6 +35,13 @@ class RandomBlock {
   // Wipes the words handed out by the last Take.
   void WipeTaken();
 
+  // For a kWhole block whose caller knows how many words it is still going to take (rejections
+  // aside): `words` from now on, each Take counting against them. A refill then reads no more
+  // than are still expected, or than the words asked for when they are more, so that the last
+  // refills read no words that will not be used. An even count keeps pairs of words whole. Until
+  // it is told, a refill reads the whole storage.
+  void ExpectToTake(std::uint64_t words) { expected_ = words; }
+
   // Fresh words read and not yet handed out.
   std::size_t left() const { return end_ - next_; }
   std::size_t capacity() const { return storage_.size(); }
@@ -47,6 +55,8 @@ class RandomBlock {
   std::size_t taken_ = 0;  // storage_[taken_, next_) was handed out last
   std::size_t next_ = 0;   // storage_[next_, end_) is fresh
   std::size_t end_ = 0;
+  // A kWhole refill reads at most this many words.
+  std::uint64_t expected_ = std::numeric_limits<std::uint64_t>::max();
 };
 
 }  // namespace k3yz

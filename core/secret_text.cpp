@@ -13,16 +13,24 @@ SecretText SecretText::OfLength(std::size_t length) {
   }
   SecretText text;
   text.pages_ = SecretPages(length * sizeof(char16_t));
+  text.data_ = static_cast<char16_t*>(text.pages_.data());
   text.size_ = length;
   return text;
 }
 
 SecretText::SecretText(SecretText&& other) noexcept
-    : pages_(std::move(other.pages_)), size_(std::exchange(other.size_, 0)) {}
+    : pages_(std::move(other.pages_)),
+      shared_(std::move(other.shared_)),
+      data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)) {}
 
 SecretText& SecretText::operator=(SecretText&& other) noexcept {
-  pages_ = std::move(other.pages_);
-  size_ = std::exchange(other.size_, 0);
+  if (this != &other) {
+    pages_ = std::move(other.pages_);
+    shared_ = std::move(other.shared_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+  }
   return *this;
 }
 
@@ -30,8 +38,25 @@ SecretText::SecretText(std::u16string_view text) : SecretText(OfLength(text.size
   std::copy(text.begin(), text.end(), data());
 }
 
+SecretText SecretText::Share() {
+  SecretText share;
+  if (empty()) {
+    return share;
+  }
+  if (!shared_) {
+    // The pages move under the shared count; they stay where they are in memory.
+    shared_ = std::make_shared<const SecretPages>(std::move(pages_));
+  }
+  share.shared_ = shared_;
+  share.data_ = data_;
+  share.size_ = size_;
+  return share;
+}
+
 void SecretText::clear() {
   pages_ = SecretPages();
+  shared_.reset();
+  data_ = nullptr;
   size_ = 0;
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -94,6 +95,13 @@ TEST(CgroupMemoryLeft, UnlimitedWithoutCgroupTwoOrALimit) {
     const CgroupFixture fixture;  // in another cgroup namespace's part of the tree
     fixture.Place("0::/../elsewhere\n");
     fixture.Limit("", "1000", "10");
+    EXPECT_EQ(CgroupMemoryLeft(fixture.proc()), kUnlimited);
+  }
+  {
+    const CgroupFixture fixture;  // outside the part of the tree that is mounted
+    fixture.Place("0::/other/app\n", "/machine/box");
+    fixture.Limit("", "1000", "10");
+    fixture.Limit("app", "1000", "10");
     EXPECT_EQ(CgroupMemoryLeft(fixture.proc()), kUnlimited);
   }
 }

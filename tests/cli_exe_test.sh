@@ -121,8 +121,8 @@ for arguments in "--sets 7" "--help" "--version"; do
 done
 
 # Under a 1 GiB address-space cap the password and one block fit where the window's press, with
-# its field's copy, would not. The whole password is drawn before the first byte is written, so
-# its first bytes are proof enough; the reader then leaves, and the rest ends in SIGPIPE.
+# its field's copy, would not: the check lets it through, and its first bytes are proof enough
+# (it is written out a slice at a time); the reader then leaves, and the rest ends in SIGPIPE.
 # AddressSanitizer's shadow memory rules the cap out.
 if [[ $sanitized != 1 ]] && command -v prlimit >/dev/null; then
   first=$(prlimit --as=$((1 << 30)) "$cli" --sets 7 --length 400000000 2>"$work/err" | head -c 16)

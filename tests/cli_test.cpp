@@ -11,16 +11,16 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/file_channel.h"
 #include "cli/help.h"
 #include "cli/run.h"
 #include "cli/utf8.h"
-#include "cli/wiped_output.h"
 #include "core/generate_command.h"
 #include "core/password_drawing.h"
+#include "core/two_word_draw.h"
 #include "tests/cli_test_support.h"
 #include "tests/fixed_gauge.h"
 #include "tests/seeded_source.h"
@@ -44,6 +44,7 @@ using testing::LargestWordSource;
 using testing::Locales;
 using testing::Outcome;
 using testing::RunCli;
+using testing::StringChannel;
 using testing::TakeJsonPasswords;
 using testing::TakeLines;
 using testing::Utf8Bmp;
@@ -578,39 +579,47 @@ TEST(RunCommandLine, FailuresThatAreNotBadInputExitWithOne) {
     EXPECT_EQ(outcome.err, "Источник отказал.\n");
   }
   {
-    SCOPED_TRACE("random source fails at the second password");
+    SCOPED_TRACE("random source fails at its second block");
+    // The passwords share blocks of 8192 words; 111 digits take three accepted pairs. Those
+    // drawn whole from the first block are printed, the one that needs the second is not.
     CountingSource source(2);
-    Outcome outcome = RunCli({"--sets", "7", "--count", "3"}, source);
+    Outcome outcome = RunCli({"--sets", "7", "--length", "111", "--count", "2000"}, source);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(TakeLines(outcome.out, 2).size(), 1u);
-    EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "Источник отказал.\n");
+    EXPECT_EQ(source.calls, 2);
+    EXPECT_EQ(source.largest, 65536u);
+    testing::SeededSource words(7);
+    std::vector<std::uint64_t> block(8192);
+    words.Fill(block);
+    const TwoWordDraw<std::uint64_t> draw(11);
+    std::size_t accepted = 0;
+    for (std::size_t i = 0; i < block.size(); i += 2) {
+      accepted += draw.Accepts(block[i], block[i + 1]) ? 1u : 0u;
+    }
+    ASSERT_NE(accepted % 3, 0u) << "the first block ends between two passwords";
+    const std::vector<std::string> lines = TakeLines(outcome.out, 2000);
+    EXPECT_EQ(lines.size(), accepted / 3);
+    EXPECT_EQ(outcome.out, "") << "nothing of the password cut short";
+    testing::SeededSource seeded(7);
+    for (const std::string& line : lines) {
+      SecretText password;
+      DrawPassword(AlphabetOf({7}), 111, password, seeded);
+      ASSERT_EQ(line, Utf8Bmp(password.view()));
+    }
   }
-  for (const char* locale : Locales()) {
-    SCOPED_TRACE(std::string("password too long for memory, ") + locale);
-    const Language language(locale);
-    CountingSource source;
-    // The password and one block: 2 * 10^7 + 65536 bytes, no copy for a field.
-    const Outcome outcome =
-        RunCli({"--sets", "7", "--length", "10000000"}, source, 2 * 10000000 + 65535);
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err,
-              std::string_view(locale) == kRussian
-                  ? "k3yz-cli: недостаточно памяти для пароля длиной 10000000 символов: нужно "
-                    "19 МиБ, доступно 19 МиБ.\n"
-                  : "k3yz-cli: not enough memory for a password of 10000000 characters: 19 MiB "
-                    "needed, 19 MiB available\n");
-    EXPECT_EQ(source.calls, 0);
-  }
-  {
-    SCOPED_TRACE("just enough memory");
-    CountingSource source;
-    const Outcome outcome =
-        RunCli({"--sets", "7", "--length", "10000000"}, source, 2 * 10000000 + 65536);
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out.size(), 10000001u);
-  }
+}
+
+TEST(RunCommandLine, TheMemoryARunNeedsDoesNotGrowWithTheLength) {
+  // The passwords go out as they are drawn, a long one a slice at a time, so even with no
+  // memory to spare a long one is drawn, and the gauge is not asked.
+  CountingSource source;
+  FixedGauge gauge(0);
+  StringChannel out, err;
+  const std::vector<const char*> arguments = {"k3yz-cli", "--sets", "7", "--length", "10000000"};
+  EXPECT_EQ(RunCommandLine(arguments, source, gauge, out, err), 0);
+  EXPECT_EQ(out.text.size(), 10000001u);
+  EXPECT_EQ(err.text, "");
+  EXPECT_EQ(gauge.asked, 0);
 }
 
 TEST(RunCommandLine, OutputFailureExitsWithOne) {
@@ -623,12 +632,12 @@ TEST(RunCommandLine, OutputFailureExitsWithOne) {
       argv.insert(argv.end(), arguments.begin(), arguments.end());
       testing::SeededSource source(kSeed);
       FixedGauge gauge(std::numeric_limits<std::uint64_t>::max());
-      std::ostringstream out, err;
-      out.setstate(std::ios::badbit);
+      StringChannel out, err;
+      out.fail = true;
       EXPECT_EQ(RunCommandLine(argv, source, gauge, out, err), 1);
-      EXPECT_EQ(err.str(), std::string_view(locale) == kRussian
-                               ? "k3yz-cli: не удалось записать вывод.\n"
-                               : "k3yz-cli: cannot write the output\n");
+      EXPECT_EQ(err.text, std::string_view(locale) == kRussian
+                              ? "k3yz-cli: не удалось записать вывод.\n"
+                              : "k3yz-cli: cannot write the output\n");
     }
   }
 }
@@ -737,14 +746,13 @@ TEST(RunCommandLine, NoBufferKeepsAPasswordOnceTheRunIsOver) {
   ASSERT_FALSE(probe.HoldsZeros()) << "zeros before the program ran";
 
   // Three passwords of "0" (set 7's last character) through every buffer the program has: the
-  // working password, the UTF-8 slices, the output block, the C stream. 4096 characters a
-  // slice: every slice full.
+  // scratch of drawn characters (12 slices of 8177 characters each, then the rest), the random
+  // words, the output block, the C stream.
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
   {
-    WipedOutputBuffer buffer(file);
-    std::ostream out(&buffer);
-    std::ostringstream err;
+    FileChannel out(file);
+    StringChannel err;
     LargestWordSource source;
     FixedGauge gauge(std::numeric_limits<std::uint64_t>::max());
     const std::vector<const char*> argv = {"k3yz-cli", "-s7", "-l", "98304", "-n", "3"};

@@ -5,7 +5,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <sstream>
 
 #include "cli/run.h"
 #include "cli/translation.h"
@@ -77,9 +76,9 @@ std::vector<const char*> Locales() {
 Outcome RunCli(std::vector<const char*> arguments, RandomSource& source, std::uint64_t memory) {
   arguments.insert(arguments.begin(), "k3yz-cli");
   FixedGauge gauge(memory);
-  std::ostringstream out, err;
+  StringChannel out, err;
   const int status = RunCommandLine(arguments, source, gauge, out, err);
-  return {status, out.str(), err.str()};
+  return {status, out.text, err.text};
 }
 
 Outcome RunCli(std::vector<const char*> arguments) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/output_channel.h"
 #include "core/random_source.h"
 #include "tests/random_doubles.h"
 #include "tests/seeded_source.h"
@@ -44,6 +45,22 @@ inline constexpr bool kTranslated = false;
 
 // The locales a test runs in: Russian only where the build can speak it.
 std::vector<const char*> Locales();
+
+// Keeps what is written to it; refuses every write once told to fail.
+class StringChannel : public OutputChannel {
+ public:
+  bool Write(std::string_view bytes) override {
+    if (fail) {
+      return false;
+    }
+    text.append(bytes);
+    writes.push_back(bytes.size());
+    return true;
+  }
+  std::string text;
+  std::vector<std::size_t> writes;  // the size of every write taken
+  bool fail = false;
+};
 
 // What a run printed and returned.
 struct Outcome {

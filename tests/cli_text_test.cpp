@@ -10,6 +10,7 @@
 #include "cli/report.h"
 #include "cli/translation.h"
 #include "cli/utf8.h"
+#include "core/char_sets.h"
 #include "core/extended_real.h"
 #include "tests/cli_test_support.h"
 
@@ -92,14 +93,42 @@ TEST(Utf8, DecodesWellFormedTextAndReplacesEveryBadByte) {
   }
 }
 
-TEST(Utf8, WritesLongTextsSliceBySliceWithoutSplittingAPair) {
-  // The pair straddles the 4096-unit slice boundary.
-  const std::u16string text =
-      std::u16string(4095, u'ж') + u"\U0001F600\"" + std::u16string(10000, u'\\');
+// The passwords' fast path against the general encoder: every character of the eight sets alone,
+// and all of them in a row cut into pieces at every place (runs of ASCII long and short, so that
+// eight at a time starts and stops everywhere), plus the escapes JSON needs.
+TEST(Utf8, EncodesTextWithoutSurrogatesAsTheGeneralEncoderDoes) {
+  std::u16string all;
+  for (int set = 1; set <= 8; ++set) {
+    all += CharSetContent(set);
+  }
+  // Digits, Cyrillic, digits again: ASCII runs of every length between other characters.
+  all += std::u16string(CharSetContent(7)) + u"й" + std::u16string(CharSetContent(7)).substr(3);
+  const std::u16string escapes = u"\"\\\b\f\n\r\t\x01\x1F\x7F\u2028\u2029\uFFFF\u0800\u07FF";
+  ASSERT_TRUE(HasNoSurrogates(all + escapes));
+  EXPECT_FALSE(HasNoSurrogates(u"ab\U0001F600"));
+  EXPECT_FALSE(HasNoSurrogates(std::u16string(1, u'\xDC00')));
+
+  const auto fast = [](std::u16string_view text, bool json) {
+    std::string out(text.size() * kMaxJsonBytesPerUnit, '\0');
+    const char* end =
+        json ? EncodeJsonNoSurrogates(text, out.data()) : EncodeUtf8NoSurrogates(text, out.data());
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return out;
+  };
   for (const bool json : {false, true}) {
-    std::ostringstream out;
-    WriteUtf8(out, text, json);
-    EXPECT_EQ(out.str(), json ? JsonOf(text) : Utf8Of(text));
+    SCOPED_TRACE(json ? "JSON" : "UTF-8");
+    const auto general = [json](std::u16string_view text) {
+      return json ? JsonOf(text) : Utf8Of(text);
+    };
+    for (const char16_t c : all + escapes) {
+      const std::u16string_view one(&c, 1);
+      ASSERT_EQ(fast(one, json), general(one)) << static_cast<unsigned>(c);
+    }
+    const std::string whole = general(all);
+    for (std::size_t cut = 0; cut <= all.size(); ++cut) {
+      const std::u16string_view text(all);
+      ASSERT_EQ(fast(text.substr(0, cut), json) + fast(text.substr(cut), json), whole) << cut;
+    }
   }
 }
 
@@ -140,15 +169,14 @@ TEST(HelpText, FitsEightyColumnsAndListsEveryOptionInBothLanguages) {
 
 // The report alone.
 
-TEST(WriteTextReport, NumbersTakeTheFieldsSeparator) {
+TEST(AppendTextReport, NumbersTakeTheFieldsSeparator) {
   StrengthReport report;
   report.probability = GuessProbability;
   report.bound = ExtendedReal::FromInt64(110000 * 8640) / GuessProbability;
   report.draw = {10, 10, {2, 11}, 3.27761, 2.45943};
   report.verdict = {false, -1.5, std::nullopt};
-  std::ostringstream out;
-  WriteTextReport(out, report, u',');
-  const std::string text = out.str();
+  std::string text;
+  AppendTextReport(report, u',', text);
   EXPECT_NE(text.find("S = V × T / P: 9,504E15\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Shannon entropy: 3,2776 bits per character\n"), std::string::npos);
   EXPECT_NE(text.find("Margin: -1,5000 bits\n"), std::string::npos);

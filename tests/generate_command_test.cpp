@@ -60,6 +60,25 @@ class RecordingWindow : public CommandWindow {
   std::uint64_t kept = sizeof(char16_t);  // what a window field's copy takes
 };
 
+// A window whose field shares the password, as the real one does: what it shows is Password's
+// own characters, and it lets go of them when Edit2 is emptied.
+class SharingWindow : public RecordingWindow {
+ public:
+  void ShowPassword(SecretText& password) override {
+    shown = password.Share();
+    effects.push_back("share Edit2 " + Utf8Bmp(shown));
+    texts[Field::Edit2] = std::u16string(shown);
+  }
+  void SetFieldText(Field field, std::u16string_view text) override {
+    if (field == Field::Edit2) {
+      shown.clear();
+    }
+    RecordingWindow::SetFieldText(field, text);
+  }
+
+  SecretText shown;
+};
+
 struct Press {
   std::u16string length = u"10", speed = u"11", lifetime = u"8640";
   std::vector<int> boxes = {7};
@@ -204,6 +223,24 @@ TEST_F(GenerateCommandTest, EffectsInOrderAndTheValuesLeft) {
     EXPECT_EQ(values_.Password, window_.texts[Field::Edit2]);
     EXPECT_EQ(FormatFieldReal(values_.GuessBound), window_.texts[Field::Edit6]);
   }
+}
+
+// The window is handed Password itself at the step that shows it, so that it can show the
+// password without a copy of its own.
+TEST_F(GenerateCommandTest, AWindowThatSharesThePasswordShowsPasswordItself) {
+  Prepare({});
+  SharingWindow sharing;
+  sharing.texts = window_.texts;
+  sharing.ticked[7] = true;
+  LargestWordSource source;
+  GenerateCommand(sharing, values_, source);
+  EXPECT_THAT(sharing.effects,
+              ::testing::ElementsAreArray(
+                  Join({{"set Edit2 ", "read Edit1", "read Edit3", "read Edit4"},
+                        Boxes(7),
+                        {"share Edit2 0000000000", "set Edit5 1E-7", "set Edit6 950400000000"}})));
+  EXPECT_EQ(sharing.shown.data(), values_.Password.data());
+  EXPECT_TRUE(values_.Password.shared());
 }
 
 TEST_F(GenerateCommandTest, WorkingValuesOfTheDefaults) {

@@ -224,6 +224,56 @@ TEST(PasswordDrawer, LongPasswordReadsNoWordItDoesNotUse) {
   EXPECT_EQ(drawer.WordsWithoutRejection(expected.size()), 14u);
 }
 
+// Many passwords laid out in one buffer, four drawn side by side, are those of one Draw each from
+// the same words: at lengths up to the batch and beyond it, counts that are not multiples of
+// four, blocks that run out inside a take; the units between them stay as they were.
+TEST(PasswordDrawer, DrawEachDrawsWhatOneDrawAPasswordWould) {
+  for (const std::u16string& alphabet :
+       {Sets({7}), Sets({1, 2, 3}), Sets({1, 2, 3, 4, 5, 6, 7, 8}), std::u16string(u"ab")}) {
+    const PasswordDrawer drawer(alphabet, 100000);
+    const auto batch = static_cast<std::size_t>(drawer.batch());
+    for (const std::size_t length : {std::size_t{1}, std::size_t{3}, batch, batch + 1}) {
+      for (const std::size_t count : {1u, 3u, 4u, 9u, 4103u}) {
+        SCOPED_TRACE(::testing::Message() << alphabet.size() << " " << length << " " << count);
+        const std::size_t stride = length + 2;
+        testing::SeededSource one_source(5), each_source(5);
+        std::vector<std::uint64_t> one_storage(6), each_storage(6);
+        RandomBlock one_block(one_source, one_storage, RandomBlock::Refill::kWhole);
+        RandomBlock each_block(each_source, each_storage, RandomBlock::Refill::kWhole);
+        std::u16string expected(count * stride, u'~');
+        for (std::size_t i = 0; i < count; ++i) {
+          drawer.Draw(std::span(expected).subspan(i * stride, length), one_block);
+        }
+        std::u16string drawn(count * stride, u'~');
+        std::size_t done = 0;
+        drawer.DrawEach(drawn, length, stride, each_block, done);
+        ASSERT_EQ(drawn, expected);
+        EXPECT_EQ(done, count);
+        EXPECT_EQ(each_block.left(), one_block.left());
+        EXPECT_EQ(each_block.Take(1)[0], one_block.Take(1)[0]) << "the same words taken";
+      }
+    }
+  }
+}
+
+TEST(PasswordDrawer, DrawEachCountsThePasswordsDrawnWholeWhenTheSourceFails) {
+  const PasswordDrawer drawer(u"1234567890", 100);
+  // Five pairs, one of them rejected, then nothing: refills of four words give two, then one
+  // password; the third refill fails.
+  ReplaySource source({0, 1, kMaxWord, kMaxWord, 0, 0, 0, 1, 0, 1});
+  std::vector<std::uint64_t> storage(4);
+  RandomBlock block(source, storage, RandomBlock::Refill::kWhole);
+  std::u16string passwords(8 * 4, u'~');
+  std::size_t done = 0;
+  EXPECT_THROW(drawer.DrawEach(passwords, 3, 4, block, done), RandomSourceError);
+  EXPECT_EQ(done, 3u);
+  EXPECT_EQ(passwords.substr(0, 12), u"111~000~111~");
+  EXPECT_TRUE(AllZero(storage));
+  EXPECT_THROW(drawer.DrawEach(passwords, 5, 4, block, done), std::invalid_argument);
+  EXPECT_THROW(drawer.DrawEach(passwords, 0, 4, block, done), std::invalid_argument);
+  EXPECT_THROW(drawer.DrawEach(passwords, 3, 5, block, done), std::invalid_argument);
+}
+
 TEST(PasswordDrawer, FailingSourceIsAnErrorAndWipesTheBlock) {
   const PasswordDrawer drawer(u"1234567890", 1);
   ReplaySource source({0, 1, kMaxWord, kMaxWord});

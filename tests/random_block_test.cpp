@@ -69,6 +69,24 @@ TEST(RandomBlock, AskedRefillsReadOnlyWhatIsAsked) {
   EXPECT_EQ(source.requests, (std::vector<std::size_t>{3, 5, 8}));
 }
 
+TEST(RandomBlock, WholeRefillsReadNoMoreThanTheCallerStillExpectsToTake) {
+  CountingSource source;
+  Words storage(8);
+  RandomBlock block(source, storage, RandomBlock::Refill::kWhole);
+  block.ExpectToTake(6);
+  EXPECT_EQ(Copy(block.Take(2)), (Words{1, 2}));
+  EXPECT_EQ(block.left(), 4u) << "six read, not eight";
+  EXPECT_EQ(Copy(block.Take(4)), (Words{3, 4, 5, 6}));
+  EXPECT_EQ(Copy(block.Take(2)), (Words{7, 8})) << "what is asked, when more than expected";
+  block.ExpectToTake(12);
+  EXPECT_EQ(block.Take(3).size(), 3u);
+  EXPECT_EQ(block.left(), 5u) << "no more than the storage";
+  EXPECT_EQ(block.Take(5).size(), 5u);
+  EXPECT_EQ(Copy(block.Take(2)), (Words{17, 18}));
+  EXPECT_EQ(block.left(), 2u) << "the four still expected, no more";
+  EXPECT_EQ(source.requests, (std::vector<std::size_t>{6, 2, 8, 4}));
+}
+
 TEST(RandomBlock, FailingSourceIsAnErrorAndLeavesNothing) {
   CountingSource source;
   Words storage(4);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -60,6 +61,46 @@ TEST(SecretText, MovedFromAndClearedAreEmpty) {
   EXPECT_TRUE(text.empty());
   EXPECT_EQ(text.data(), nullptr);
   EXPECT_EQ(SecretText(u""), u"");
+}
+
+// A share holds the very characters, not a copy of them. They outlive the holder that drew them
+// while a share is left, and are wiped when the last one lets go: on Linux their pages come back
+// zeroed for the next secret of their size.
+TEST(SecretText, ASharedTextIsOneCopyWipedWhenItsLastHolderGoes) {
+  constexpr std::size_t length = 6000;  // several pages
+  SecretText text = SecretText::OfLength(length);
+  std::fill(text.data(), text.data() + length, u'x');
+  const char16_t* const characters = text.data();
+  const bool locked = text.locked();
+  EXPECT_FALSE(text.shared());
+
+  SecretText share = text.Share();
+  EXPECT_EQ(share.data(), characters);
+  EXPECT_EQ(text.data(), characters);
+  EXPECT_EQ(share.size(), length);
+  EXPECT_TRUE(text.shared());
+  EXPECT_TRUE(share.shared());
+  EXPECT_EQ(share.locked(), locked);
+  SecretText second = share.Share();
+  SecretText moved(std::move(second));
+  EXPECT_EQ(moved.data(), characters);
+
+  text.clear();
+  moved.clear();
+  EXPECT_TRUE(text.empty());
+  EXPECT_FALSE(share.shared());
+  EXPECT_EQ(share, std::u16string(length, u'x'));
+
+  share.clear();
+#ifdef __linux__
+  const SecretText again = SecretText::OfLength(length);
+  EXPECT_EQ(again.data(), characters) << "the released pages were not kept";
+  EXPECT_EQ(again, std::u16string(length, u'\0'));
+#endif
+
+  SecretText none;
+  EXPECT_TRUE(none.Share().empty());
+  EXPECT_FALSE(none.shared());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -24,6 +25,7 @@
 #include "core/memory_gauge.h"
 #include "core/password_memory.h"
 #include "tests/fixed_gauge.h"
+#include "tests/memory_map.h"
 #include "tests/qt_test_support.h"
 #include "tests/random_doubles.h"
 #include "tests/seeded_source.h"
@@ -669,8 +671,9 @@ TEST_F(WindowTest, ALengthThatDoesNotFitIsRefusedBeforeTheDraw) {
     std::uint64_t available;
     bool drawn;
   } cases[] = {
-      {kLong, PasswordCost(kLong, TLongEdit::bytesPerCharacter()), true},
-      {kLong, PasswordCost(kLong, TLongEdit::bytesPerCharacter()) - 1, false},
+      // The field shares Password: what it needs beyond it, no copy.
+      {kLong, PasswordCost(kLong, TLongEdit::sharedTextBytesPerCharacter()), true},
+      {kLong, PasswordCost(kLong, TLongEdit::sharedTextBytesPerCharacter()) - 1, false},
       {2147483647, 1u << 20, false},
   };
   for (const auto& c : cases) {
@@ -721,6 +724,9 @@ TEST_F(WindowTest, ALongPasswordIsShownFromItsStartAndCopiedWhole) {
   ASSERT_NO_FATAL_FAILURE(PressForALongPassword("CheckBox8", kLength));
   const QStringView password = Form1->Edit2->text();
   EXPECT_EQ(Values.Password, std::u16string_view(password.utf16(), kLength));
+  // The field shows Password's own characters: the password is in memory once.
+  EXPECT_EQ(static_cast<const void*>(password.utf16()),
+            static_cast<const void*>(Values.Password.data()));
 
   Form1->Edit2->repaint();
   EXPECT_EQ(Form1->Edit2->visibleStart(), 0);
@@ -732,6 +738,19 @@ TEST_F(WindowTest, ALongPasswordIsShownFromItsStartAndCopiedWhole) {
   ASSERT_EQ(QApplication::focusWidget(), Form1->Edit2);
   QTest::keyClick(Form1->Edit2, Qt::Key_Insert, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), password);
+
+  // The next press wipes Password, not what the clipboard holds of it; the pages are wiped when
+  // the clipboard lets them go too (kept for reuse, they read as zeros until then).
+  const std::u16string copied(password.utf16(), static_cast<std::size_t>(kLength));
+  const char16_t* const pages = Values.Password.data();
+  Edit("Edit1")->setText(u"12"_s);
+  Press();
+  EXPECT_EQ(Text("Edit2").size(), 12);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().toStdU16String() == copied);
+  QGuiApplication::clipboard()->clear();
+  if (testing::MappingAt(pages).has_value()) {
+    EXPECT_TRUE(std::all_of(pages, pages + kLength, [](char16_t c) { return c == 0; }));
+  }
 }
 
 // A copy that could not be pasted anywhere is refused in the error box, in Russian like every

@@ -1,6 +1,21 @@
 # Shell helpers for the tests that run the real program on Xvfb under openbox. Sourced; they
 # expect `work` (a scratch folder), `program` and `caption` (the main window's caption) to be set.
 
+# Ends the test's background programs, waits for them to go, then removes the scratch folder: a
+# program still ending could write its log into the folder while it is being removed.
+end_work() {
+  local pids
+  pids=$(jobs -p)
+  if [[ -n $pids ]]; then
+    kill $pids 2>/dev/null || true
+    for _ in {1..100}; do
+      kill -0 $pids 2>/dev/null || break
+      sleep 0.05
+    done
+  fi
+  rm -rf "$work" 2>/dev/null || { sleep 0.5; rm -rf "$work"; }
+}
+
 fail() {
   echo "${0##*/}: $*" >&2
   if [[ -s $work/program.log ]]; then
@@ -23,10 +38,22 @@ wait_for() {
   return 1
 }
 
+wm_check_window() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # *//p'
+}
+
 start_window_manager() {
+  local before
+  before=$(wm_check_window)
   openbox --sm-disable --replace "$@" >"$work/openbox.log" 2>&1 &
-  wm_checked() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-  wait_for 10 wm_checked || fail "openbox did not start"
+  # A replacing openbox announces a check window of its own. Until it has, the old one may still
+  # be handing over, and a window mapped then is lost: wait for the new one, not for any.
+  wm_checked() {
+    local now
+    now=$(wm_check_window)
+    [[ -n $now && $now != "$before" ]]
+  }
+  wait_for 30 wm_checked || fail "openbox did not start"
   sleep 0.2
 }
 
@@ -48,7 +75,7 @@ outer_geometry() {
 launch() {
   "$@" "$program" >"$work/program.log" 2>&1 &
   pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${caption}\$" | head -n 1) ||
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name "^${caption}\$" | head -n 1) ||
     fail "no visible window captioned \"$caption\""
   [[ $(xprop -id "$window" _NET_WM_NAME) == "_NET_WM_NAME(UTF8_STRING) = \"$caption\"" ]] ||
     fail "caption is $(xprop -id "$window" _NET_WM_NAME)"

@@ -39,13 +39,13 @@ probe=$(dirname "$0")/x_server_secrets_probe.py
 caption='qu1x k3yz'
 title=$(basename "$program")  # the application title: "k3yz"
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+# shellcheck source=tests/x_server_lib.sh
+source "$(dirname "$0")/x_server_lib.sh"
+trap end_work EXIT
 
 echo "leak:libdbus-1.so" >"$work/lsan.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 
-# shellcheck source=tests/x_server_lib.sh
-source "$(dirname "$0")/x_server_lib.sh"
 
 under_asan=false
 ldd "$program" | grep -q libasan && under_asan=true
@@ -240,9 +240,10 @@ echo "ok: an assistive tool heard $(heard events) events, none longer than $(hea
 close_window "with an assistive tool, closed by Alt+F4"
 
 # 5. Under a 1 GiB address-space limit, where the window itself takes about 230 MiB: a copy and
-# a paste either work or are refused in the error box, and the window goes on. 120000000
-# characters take 7 bytes each with the field's copy and a paste's UTF-8: the press refuses them
-# (or draws them, and they paste whole). 110000000 are drawn, copied and pasted whole into another
+# a paste either work or are refused in the error box, and the window goes on. 200000000
+# characters take 5 bytes each, Password (which the field shares) and a paste's UTF-8: the press
+# refuses them (or draws them, and they paste whole; the test's own text then takes the clipboard
+# back, so that the window lets them go). 110000000 are drawn, copied and pasted whole into another
 # program; a paste that asks for Latin-1 (STRING), for which Qt needs 3 bytes a character more,
 # is refused in the error box (or fits, and pastes whole). Not under AddressSanitizer, whose
 # shadow memory needs far more room.
@@ -272,14 +273,16 @@ paste_or_refusal() {
   rm -f "$file"
 }
 launch prlimit --as=$((1 << 30))
-press 120000000 7
+press 200000000 7
 if wait_for 20 error_box_open; then
-  echo "ok: 120000000 characters under a 1 GiB address-space limit: refused in the error box"
+  echo "ok: 200000000 characters under a 1 GiB address-space limit: refused in the error box"
   dismiss_error_box
 else
   copy_password
-  paste_or_refusal UTF8_STRING "$work/paste" 120000000
-  echo "ok: 120000000 characters under a 1 GiB address-space limit: drawn, a paste $outcome"
+  paste_or_refusal UTF8_STRING "$work/paste" 200000000
+  printf 'released' | xclip -i -selection clipboard
+  sleep 1
+  echo "ok: 200000000 characters under a 1 GiB address-space limit: drawn, a paste $outcome"
 fi
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 press_again 110000000

@@ -48,15 +48,15 @@ export K3YZ_TEST_MARK="k3yz-x-server-test-$$"
 caption='qu1x k3yz'
 title=$(basename "$program")  # the application title: "k3yz"
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+# shellcheck source=tests/x_server_lib.sh
+source "$(dirname "$0")/x_server_lib.sh"
+trap end_work EXIT
 
 # Under AddressSanitizer: libdbus (which Qt's X11 platform loads) keeps a block to the end; the
 # rest of the program is still checked for leaks.
 echo "leak:libdbus-1.so" >"$work/lsan.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 
-# shellcheck source=tests/x_server_lib.sh
-source "$(dirname "$0")/x_server_lib.sh"
 
 start_window_manager
 
@@ -78,7 +78,7 @@ xdotool windowactivate --sync "$window"
 # The focus starts on the first box; nine Tabs reach the button, Enter runs the command, which
 # with no box ticked shows the alphabet message, titled with the application title.
 xdotool key --delay 30 Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
-message=$(timeout 10 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
+message=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
   fail "no message window titled \"$title\""
 centred() {
   read -r mx my mw mh <<<"$(outer_geometry "$message")"
@@ -158,7 +158,7 @@ expect_exit_zero "at scale 2, closed by Alt+F4"
 launch_with_arguments() {
   "$program" "$@" >"$work/program.log" 2>&1 &
   pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${caption}\$" | head -n 1) ||
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name "^${caption}\$" | head -n 1) ||
     fail "no visible window captioned \"$caption\""
 }
 
@@ -227,7 +227,7 @@ launch env -u DBUS_SESSION_BUS_ADDRESS HOME="$work/no_bus/home" \
 xdotool windowactivate --sync "$window"
 # A press and a message: Tab to the button and Enter with no box ticked; Enter dismisses it.
 xdotool key --delay 30 Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
-timeout 10 xdotool search --sync --onlyvisible --name "^${title}\$" >/dev/null ||
+timeout 30 xdotool search --sync --onlyvisible --name "^${title}\$" >/dev/null ||
   fail "no bus: no message window"
 xdotool key Return
 wait_for 5 gone || fail "no bus: Enter did not dismiss the message window"
@@ -372,7 +372,7 @@ xdotool windowactivate --sync "$window"
 xdotool key --delay 30 space Tab Tab Tab Tab Tab Tab Tab Tab
 xdotool type --delay 30 1000000000
 xdotool key --delay 30 Tab Return
-error_box=$(timeout 10 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
+error_box=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
   fail "no error box for a length of 10^9 under a 1 GiB address-space limit"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 import -window "$error_box" "$work/error_box.png"

@@ -58,19 +58,38 @@ class Form1Window final : public CommandWindow {
       Edit(field)->setText(ToQString(text));
       return;
     }
-    // The password's one copy besides Password itself, in secret memory of its own.
-    std::shared_ptr<const SecretText> password;
+    // A text of its own, in secret memory like the password's.
+    std::shared_ptr<const SecretText> shown;
     try {
       if (!text.empty()) {
-        password = std::make_shared<const SecretText>(text);
+        shown = std::make_shared<const SecretText>(text);
       }
     } catch (const std::bad_alloc&) {
       throw PasswordMemoryError(static_cast<std::int64_t>(text.size()));
     }
-    form_.Edit2->setText(std::move(password));
+    form_.Edit2->setText(std::move(shown));
   }
 
-  std::uint64_t PasswordBytesPerCharacter() override { return TLongEdit::bytesPerCharacter(); }
+  // The field shows Password's own characters: a long password is in memory once, and the press
+  // neither copies it nor maps and faults in pages for a copy. The next press empties the field
+  // before it wipes Password, so the pages are wiped then, unless the clipboard still holds the
+  // whole password (they go when it lets go of it).
+  void ShowPassword(SecretText& password) override {
+    std::shared_ptr<const SecretText> shown;
+    try {
+      if (!password.empty()) {
+        shown = std::make_shared<const SecretText>(password.Share());
+      }
+    } catch (const std::bad_alloc&) {
+      throw PasswordMemoryError(static_cast<std::int64_t>(password.size()));
+    }
+    form_.Edit2->setText(std::move(shown));
+  }
+
+  // No copy of the password besides Password: only what the field needs beyond a shared text.
+  std::uint64_t PasswordBytesPerCharacter() override {
+    return TLongEdit::sharedTextBytesPerCharacter();
+  }
 
   bool BoxTicked(int index) override { return Box(index)->isChecked(); }
 

@@ -205,10 +205,14 @@ void TLongTextEdit::setMemoryGauge(MemoryGauge* gauge) {
 
 std::uint64_t TLongTextEdit::bytesPerCharacter() {
   constexpr std::uint64_t kCopy = sizeof(char16_t);
+  return kCopy + sharedTextBytesPerCharacter();
+}
+
+std::uint64_t TLongTextEdit::sharedTextBytesPerCharacter() {
   constexpr std::uint64_t kUtf8 = 3;  // the most a UTF-16 unit takes in UTF-8
   // Events that the bus has not yet taken hold the text as UTF-8.
   const std::uint64_t listening = QAccessible::isActive() ? kUtf8 : 0;
-  return kCopy + kUtf8 + listening;
+  return kUtf8 + listening;
 }
 
 void TLongTextEdit::reportClipboardFailure(const QString& message) {

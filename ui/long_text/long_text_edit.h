@@ -68,6 +68,9 @@ class TLongTextEdit : public QWidget {
   // UTF-8 bytes a paste into another program asks for, and, while an assistive tool listens,
   // what its events of the text hold until the tool has taken them.
   static std::uint64_t bytesPerCharacter();
+  // The same for a text it is given to share (setText of a SecretText that its owner keeps too):
+  // everything but the copy.
+  static std::uint64_t sharedTextBytesPerCharacter();
 
   qsizetype cursorPosition() const { return cursor_; }
   // Moves the cursor (clamped to the text) and clears the selection.
