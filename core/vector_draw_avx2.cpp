@@ -74,6 +74,16 @@ struct Kernel {
       const __m256i s1 = _mm256_add_epi64(p1, _mm256_srli_epi64(p0, 32));
       const __m256i s2 = _mm256_add_epi64(p2, _mm256_srli_epi64(s1, 32));
       const __m256i s3 = _mm256_add_epi64(p3, _mm256_srli_epi64(s2, 32));
+      if (i + 1 == F && (L == 1 || L == G)) {
+        // A last fraction of one look-up: its value is floor(X * m / 2^128), the upper half of
+        // s3, with no fraction to expand.
+        _mm256_store_si256(out++, s3);
+        x3 = s3;
+        x2 = s2;
+        x1 = s1;
+        x0 = p0;
+        return;
+      }
       // g = x3 + c: the carry is the upper half of s3 less that of p3.
       __m256i fraction = _mm256_sub_epi64(_mm256_add_epi64(x3, _mm256_srli_epi64(s3, 32)),
                                           _mm256_srli_epi64(p3, 32));
