@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "core/password_drawing.h"
 #include "core/random_block.h"
 #include "core/random_source.h"
+#include "core/secret_text.h"
 
 namespace {
 
@@ -91,6 +93,33 @@ void BM_DrawPassword(benchmark::State& state) {
   state.SetLabel("N+1=" + std::to_string(alphabet.size() + 1));
 }
 BENCHMARK(BM_DrawPassword)->ArgsProduct({{0, 1, 2}, {10, 1000000}});
+
+// DrawPassword's steps with the drawer's portable path only, so that the vector kernel's gain is
+// read in the same run: the secret text made, one drawer, a block of at most 64 KiB asking only
+// for the words it needs.
+void DrawPortably(const std::u16string& alphabet, std::size_t length, k3yz::SecretText& password,
+                  k3yz::RandomSource& source) {
+  password = k3yz::SecretText::OfLength(length);
+  const k3yz::PasswordDrawer drawer(alphabet, length, k3yz::PasswordDrawer::Kernel::kPortable);
+  std::vector<std::uint64_t> storage(
+      std::min(drawer.WordsWithoutRejection(length), kBlockBytes / sizeof(std::uint64_t)));
+  k3yz::RandomBlock block(source, storage, k3yz::RandomBlock::Refill::kAsked);
+  drawer.Draw(std::span<char16_t>(password.data(), length), block);
+}
+
+void BM_DrawPasswordPortable(benchmark::State& state) {
+  const std::u16string& alphabet = Alphabet(static_cast<int>(state.range(0)));
+  const auto length = static_cast<std::size_t>(state.range(1));
+  k3yz::SystemRandomSource source;
+  for (auto _ : state) {
+    k3yz::SecretText password;
+    DrawPortably(alphabet, length, password, source);
+    benchmark::DoNotOptimize(password.data());
+  }
+  ReportRate(state, alphabet.size() + 1, state.range(1));
+  state.SetLabel("N+1=" + std::to_string(alphabet.size() + 1));
+}
+BENCHMARK(BM_DrawPasswordPortable)->ArgsProduct({{0, 1, 2}, {1000000}});
 
 // Many short passwords as the command line is to draw them: one drawer set up for the alphabet
 // and one 64 KiB block of the kernel's words shared by all, wiped word by word as used.
@@ -180,6 +209,95 @@ void BM_DrawFromMemory(benchmark::State& state) {
   state.SetLabel("N+1=" + std::to_string(alphabet.size() + 1));
 }
 BENCHMARK(BM_DrawFromMemory)->ArgsProduct({{0, 1, 2}, {10, 1000000}});
+
+void BM_DrawFromMemoryPortable(benchmark::State& state) {
+  const std::u16string& alphabet = Alphabet(static_cast<int>(state.range(0)));
+  const auto length = static_cast<std::size_t>(state.range(1));
+  PoolSource source;
+  for (auto _ : state) {
+    k3yz::SecretText password;
+    DrawPortably(alphabet, length, password, source);
+    benchmark::DoNotOptimize(password.data());
+  }
+  ReportRate(state, alphabet.size() + 1, state.range(1));
+  state.SetLabel("N+1=" + std::to_string(alphabet.size() + 1));
+}
+BENCHMARK(BM_DrawFromMemoryPortable)->ArgsProduct({{0, 1, 2}, {1000000}});
+
+// What the look-ups alone cost, the floor under the draw's own work: a password of about 10^6
+// characters written from a table of `chunk` characters an entry (8, 4 or 2 bytes) like the
+// drawer's, by values already drawn (4096 of them, over and over), a value, an entry and a store
+// at a time as the vector kernel does.
+template <class Entry, int kChunk>
+void LookUpsAlone(benchmark::State& state, const std::u16string& alphabet) {
+  constexpr int chunk = kChunk;
+  std::u16string singles(1, alphabet.front());
+  singles += alphabet;
+  const std::size_t range = singles.size();
+  std::size_t entries = 1;
+  for (int i = 0; i < chunk; ++i) {
+    entries *= range;
+  }
+  std::vector<Entry> table(entries);
+  for (std::size_t value = 0; value < entries; ++value) {
+    std::uint64_t entry = 0;
+    for (std::size_t rest = value, i = 0; i < static_cast<std::size_t>(chunk); ++i, rest /= range) {
+      entry = entry << 16 | singles[rest % range];
+    }
+    table[value] = static_cast<Entry>(entry);
+  }
+  std::vector<std::uint64_t> random(2048);
+  k3yz::SystemRandomSource().Fill(random);
+  std::vector<std::uint32_t> values;
+  for (const std::uint64_t word : random) {
+    values.push_back(static_cast<std::uint32_t>(word % entries));
+    values.push_back(static_cast<std::uint32_t>((word >> 32) % entries));
+  }
+  const std::size_t per_pass = values.size() * static_cast<std::size_t>(chunk);
+  const std::size_t passes = 1000000 / per_pass;
+  std::u16string password(passes * per_pass + 4, u'\0');
+  for (auto _ : state) {
+    char16_t* out = password.data();
+    for (std::size_t pass = 0; pass < passes; ++pass) {
+      for (const std::uint32_t value : values) {
+        std::memcpy(out, &table[value], sizeof(Entry));
+        out += chunk;
+      }
+    }
+    benchmark::DoNotOptimize(password.data());
+  }
+  ReportRate(state, range, static_cast<std::int64_t>(passes * per_pass));
+  state.SetLabel("N+1=" + std::to_string(range) + ", " + std::to_string(chunk) + " a look-up");
+}
+
+void BM_LookUpsAlone(benchmark::State& state) {
+  const std::u16string& alphabet = Alphabet(static_cast<int>(state.range(0)));
+  const auto chunk = static_cast<int>(state.range(1));
+  if (chunk == 3) {
+    LookUpsAlone<std::uint64_t, 3>(state, alphabet);
+  } else if (chunk == 2) {
+    LookUpsAlone<std::uint32_t, 2>(state, alphabet);
+  } else {
+    LookUpsAlone<char16_t, 1>(state, alphabet);
+  }
+}
+// The vector kernel's tables (three characters for 11, two for 129 and 274), and single
+// characters for 274.
+BENCHMARK(BM_LookUpsAlone)->Args({0, 3})->Args({1, 2})->Args({2, 2})->Args({2, 1});
+
+// Setting a drawer up for a password of 10^6 characters: its tables, for the vector kernel (0)
+// or the portable path (1).
+void BM_DrawerSetUp(benchmark::State& state) {
+  const std::u16string& alphabet = Alphabet(static_cast<int>(state.range(0)));
+  const auto kernel = state.range(1) == 0 ? k3yz::PasswordDrawer::Kernel::kFastest
+                                          : k3yz::PasswordDrawer::Kernel::kPortable;
+  for (auto _ : state) {
+    const k3yz::PasswordDrawer drawer(alphabet, 1000000, kernel);
+    benchmark::DoNotOptimize(&drawer);
+  }
+  state.SetLabel("N+1=" + std::to_string(alphabet.size() + 1));
+}
+BENCHMARK(BM_DrawerSetUp)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // Peer: one 32-bit word per character (Lemire's draw without batching), blocks of 64 KiB.
 void BM_OneWordPerCharacter(benchmark::State& state) {

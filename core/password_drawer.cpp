@@ -1,6 +1,7 @@
 #include "core/password_drawer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -41,6 +42,39 @@ int ChunkFor(std::uint64_t range, std::uint64_t expected) {
   return chunk;
 }
 
+// The vector kernel's look-ups: a table of three characters only while it stays small (11
+// characters: 10.6 KB), pairs while they stay in the second-level cache beside the kernel's
+// other data (274 characters: 300 KB, still faster than single look-ups from 548 bytes).
+constexpr std::uint64_t kVectorTripleTableBytes = 128 * 1024;
+constexpr std::uint64_t kVectorPairTableBytes = 512 * 1024;
+// The vector kernel draws whole groups of four batches; for shorter passwords it is not set up.
+constexpr std::uint64_t kVectorMinCharacters = 1024;
+
+int VectorChunkFor(std::uint64_t range, std::uint64_t expected) {
+  if (range > (std::uint64_t{1} << 16)) {
+    return 1;
+  }
+  const std::uint64_t pairs = range * range;
+  if (range * pairs * sizeof(std::uint64_t) <= kVectorTripleTableBytes &&
+      range * pairs <= expected / kCharactersPerEntry) {
+    return 3;
+  }
+  if (pairs * sizeof(std::uint32_t) <= kVectorPairTableBytes &&
+      pairs <= expected / kCharactersPerEntry) {
+    return 2;
+  }
+  return 1;
+}
+
+// The vector kernel for the alphabet, with the look-ups it is built for, if there is one.
+VectorDrawKernel VectorKernelFor(const Draw& draw, int chunk, VectorDrawShape& shape) {
+  const U128 threshold = draw.threshold();
+  shape = MakeVectorDrawShape(draw.range(), draw.batch(), chunk,
+                              static_cast<std::uint64_t>(threshold >> 64),
+                              static_cast<std::uint64_t>(threshold));
+  return FindVectorDrawKernel(shape);
+}
+
 // G characters, the first at the lowest address, in the integer a table holds for them.
 template <int G>
 using Entry = std::conditional_t<G == 2, std::uint32_t, std::uint64_t>;
@@ -66,10 +100,21 @@ class FractionsWiper {
 
 }  // namespace
 
-PasswordDrawer::PasswordDrawer(std::u16string_view alphabet, std::uint64_t expected_characters)
+PasswordDrawer::PasswordDrawer(std::u16string_view alphabet, std::uint64_t expected_characters,
+                               Kernel kernel)
     : draw_(RangeOf(alphabet), ChunkFor(RangeOf(alphabet), expected_characters)),
       chunk_(ChunkFor(RangeOf(alphabet), expected_characters)) {
   const std::uint64_t range = draw_.range();
+  if (kernel == Kernel::kFastest && expected_characters >= kVectorMinCharacters) {
+    const int chunk = VectorChunkFor(range, expected_characters);
+    vector_kernel_ = VectorKernelFor(draw_, chunk, vector_shape_);
+    if (vector_kernel_ != nullptr && chunk != chunk_) {
+      // The portable path draws only what is left around the kernel's runs: its tables are
+      // the kernel's.
+      chunk_ = chunk;
+      draw_ = TwoWordDraw<std::uint64_t>(range, chunk);
+    }
+  }
   single_.reserve(range);
   single_.push_back(alphabet.front());
   single_.insert(single_.end(), alphabet.begin(), alphabet.end());
@@ -80,28 +125,38 @@ PasswordDrawer::PasswordDrawer(std::u16string_view alphabet, std::uint64_t expec
   const auto r = static_cast<std::size_t>(range);
   const auto size = static_cast<std::size_t>(chunk_multiplier_);
   if (chunk_ == 2) {
+    // Row by row, the first character in the low half (as the bytes of the two in memory on a
+    // little-endian processor; big-endian ones swap the halves).
     pairs_.resize(size);
+    const bool little_endian = std::endian::native == std::endian::little;
     for (std::size_t first = 0; first < r; ++first) {
+      std::uint32_t* const row = pairs_.data() + first * r;
+      const std::uint32_t fixed = single_[first];
       for (std::size_t second = 0; second < r; ++second) {
-        const std::array<char16_t, 2> characters{single_[first], single_[second]};
-        std::memcpy(&pairs_[first * r + second], characters.data(), sizeof(std::uint32_t));
+        const std::uint32_t other = single_[second];
+        row[second] = little_endian ? fixed | other << 16 : fixed << 16 | other;
       }
     }
     return;
   }
   // Value p * r + d holds the characters of prefix p (its digits counted up like an odometer,
-  // so there is no division per entry), then that of digit d.
+  // so there is no division per entry), then that of digit d; each entry is put together in a
+  // register (character i at the i-th lowest address).
   wide_.resize(size);
   const auto last = static_cast<std::size_t>(chunk_ - 1);
+  const auto placed = [](char16_t character, std::size_t i) {
+    const std::size_t shift = 16 * (std::endian::native == std::endian::little ? i : 3 - i);
+    return std::uint64_t{character} << shift;
+  };
   std::array<std::size_t, 4> digits{};
-  std::array<char16_t, 4> characters{};
   for (std::size_t prefix = 0; prefix < size / r; ++prefix) {
+    std::uint64_t start = 0;
     for (std::size_t i = 0; i < last; ++i) {
-      characters[i] = single_[digits[i]];
+      start |= placed(single_[digits[i]], i);
     }
+    std::uint64_t* const row = wide_.data() + prefix * r;
     for (std::size_t d = 0; d < r; ++d) {
-      characters[last] = single_[d];
-      std::memcpy(&wide_[prefix * r + d], characters.data(), sizeof(std::uint64_t));
+      row[d] = start | placed(single_[d], last);
     }
     for (std::size_t i = last; i-- > 0;) {
       if (++digits[i] < r) {
@@ -153,7 +208,13 @@ void PasswordDrawer::DrawWith(std::span<char16_t> out, RandomBlock& block) const
     // One pair per group still to come: rejected pairs are made up by the next take, so no
     // word is ever taken and left unused.
     const std::span<std::uint64_t> words = block.Take(2 * std::min(groups_left, kPairsPerTake));
-    for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
+    std::size_t first = 0;
+    if (vector_kernel_ != nullptr && words.size() >= 8 && full_groups >= done + 4) {
+      const std::size_t before = done;
+      first = 2 * DrawVectorised<G>(words, out.first(full_groups * batch), done, slots[0]);
+      groups_left -= done - before;
+    }
+    for (std::size_t i = first; i + 1 < words.size(); i += 2) {
       if (!draw_.Split(words[i], words[i + 1], slots[filled].data())) {
         continue;
       }
@@ -177,6 +238,41 @@ void PasswordDrawer::DrawWith(std::span<char16_t> out, RandomBlock& block) const
     filled = 0;
   }
   block.WipeTaken();
+}
+
+// Draws whole groups of four pairs with the vector kernel while four whole batches are still to
+// come, a group with a rejected pair through the portable path; returns the pairs used. `done`:
+// batches written, before and after.
+template <int G>
+std::size_t PasswordDrawer::DrawVectorised(std::span<const std::uint64_t> words,
+                                           std::span<char16_t> out, std::size_t& done,
+                                           Fractions& scratch) const {
+  const auto batch = static_cast<std::size_t>(draw_.batch());
+  VectorDrawShape shape = vector_shape_;
+  shape.singles = single_.data();
+  shape.pairs = pairs_.data();
+  shape.triples = wide_.data();
+  const std::size_t pairs = words.size() / 2;
+  std::size_t used = 0;
+  for (;;) {
+    const std::size_t groups = std::min((pairs - used) / 4, (out.size() / batch - done) / 4);
+    if (groups == 0) {
+      return used;
+    }
+    const std::size_t drawn =
+        vector_kernel_(words.data() + 2 * used, groups, out.data() + done * batch, shape);
+    used += 4 * drawn;
+    done += 4 * drawn;
+    if (drawn == groups) {
+      return used;
+    }
+    for (const std::size_t end = used + 4; used < end; ++used) {
+      if (draw_.Split(words[2 * used], words[2 * used + 1], scratch.data())) {
+        WriteDigits<G>(scratch, batch, out.data() + done * batch);
+        ++done;
+      }
+    }
+  }
 }
 
 void PasswordDrawer::DrawEach(std::span<char16_t> out, std::size_t length, std::size_t stride,

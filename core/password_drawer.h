@@ -8,6 +8,7 @@
 
 #include "core/random_block.h"
 #include "core/two_word_draw.h"
+#include "core/vector_draw.h"
 
 namespace k3yz {
 
@@ -19,11 +20,20 @@ namespace k3yz {
 // takes as many pairs as it needs batches, plus those rejected, and no more. Characters of
 // several positions at once come from look-up tables of range^g entries (g = 2, 3 or 4),
 // built only when the characters to be drawn outnumber the entries enough to pay for them.
+// Long runs of batches are drawn four pairs at a time by a vector kernel where the processor
+// has one (vector_draw.h); it gives the same characters from the same words as the portable
+// path, which draws the rest.
 class PasswordDrawer {
  public:
+  enum class Kernel {
+    kFastest,   // the vector kernel where there is one for the alphabet and the processor
+    kPortable,  // the portable path only
+  };
+
   // Precondition: alphabet not empty. `expected_characters`: how many characters this drawer
-  // is going to draw in all (it chooses the tables by it, never the result).
-  PasswordDrawer(std::u16string_view alphabet, std::uint64_t expected_characters);
+  // is going to draw in all (it chooses the tables and the kernel by it, never the result).
+  PasswordDrawer(std::u16string_view alphabet, std::uint64_t expected_characters,
+                 Kernel kernel = Kernel::kFastest);
 
   // Fills `out` with drawn characters, taking pairs of words from `block` and wiping them when
   // done. On an error (the source) `out` holds drawn characters in part and must be wiped by
@@ -40,10 +50,13 @@ class PasswordDrawer {
   void DrawEach(std::span<char16_t> out, std::size_t length, std::size_t stride, RandomBlock& block,
                 std::size_t& done) const;
 
-  // Characters per accepted pair of words.
+  // Draw values (the alphabet's length + 1) and characters per accepted pair of words.
+  std::uint64_t range() const { return draw_.range(); }
   int batch() const { return draw_.batch(); }
   // Characters taken from the tables at once (1: no multi-character table).
   int chunk() const { return chunk_; }
+  // Whether long runs of batches go through the vector kernel.
+  bool vectorised() const { return vector_kernel_ != nullptr; }
   // Words a password of `length` characters takes when no pair is rejected.
   std::size_t WordsWithoutRejection(std::size_t length) const;
 
@@ -60,6 +73,9 @@ class PasswordDrawer {
                  char16_t* out) const;
   template <int G>
   void WriteDigits(const Fractions& fractions, std::size_t count, char16_t* out) const;
+  template <int G>
+  std::size_t DrawVectorised(std::span<const std::uint64_t> words, std::span<char16_t> out,
+                             std::size_t& done, Fractions& scratch) const;
 
   TwoWordDraw<std::uint64_t> draw_;
   int chunk_ = 1;
@@ -67,6 +83,8 @@ class PasswordDrawer {
   std::vector<char16_t> single_;      // value k -> the character at position max(k, 1)
   std::vector<std::uint32_t> pairs_;  // chunk 2: value -> two characters, the first in the low half
   std::vector<std::uint64_t> wide_;   // chunk 3 or 4: value -> characters, the first lowest
+  VectorDrawShape vector_shape_;      // without the tables' addresses, set at each draw
+  VectorDrawKernel vector_kernel_ = nullptr;
 };
 
 }  // namespace k3yz

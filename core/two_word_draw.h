@@ -65,6 +65,8 @@ class TwoWordDraw {
   int batch() const { return batch_; }
   // The share of pairs that are accepted.
   double acceptance() const { return 1.0 - static_cast<double>(threshold_) / TwoToTheWholeBits(); }
+  // A pair is accepted when X * range^batch mod 2^2W is at least this (= 2^2W mod range^batch).
+  Whole threshold() const { return threshold_; }
   // How many fractions Split makes, and how many digits fraction i holds (they add up to batch).
   int fractions() const { return fractions_; }
   int fraction_digits(int i) const { return digits_[static_cast<std::size_t>(i)]; }

@@ -58,7 +58,7 @@ TEST(PasswordDrawer, TablesNeverChangeThePassword) {
   for (const std::u16string& alphabet :
        {Sets({7}), Sets({1, 2, 3}), Sets({1, 2, 3, 4, 5, 6, 7, 8}), std::u16string(u"ab")}) {
     const PasswordDrawer plain(alphabet, 1);
-    const PasswordDrawer tabled(alphabet, 100000000);
+    const PasswordDrawer tabled(alphabet, 100000000, PasswordDrawer::Kernel::kPortable);
     ASSERT_EQ(plain.chunk(), 1);
     ASSERT_GT(tabled.chunk(), 1) << alphabet.size();
     const auto batch = static_cast<std::size_t>(plain.batch());
@@ -72,6 +72,105 @@ TEST(PasswordDrawer, TablesNeverChangeThePassword) {
       const std::u16string password = DrawWith(plain, length, block_a);
       EXPECT_EQ(DrawWith(tabled, length, block_b), password);
       EXPECT_EQ(password.find_first_not_of(alphabet), std::u16string::npos);
+    }
+  }
+}
+
+// Every choice of the window's eight sets, in index order.
+std::vector<std::u16string> WindowAlphabets() {
+  std::vector<std::u16string> alphabets;
+  for (int chosen = 1; chosen < 256; ++chosen) {
+    std::u16string alphabet;
+    for (int set = 1; set <= 8; ++set) {
+      if ((chosen >> (set - 1) & 1) != 0) {
+        alphabet += CharSetContent(set);
+      }
+    }
+    alphabets.push_back(alphabet);
+  }
+  return alphabets;
+}
+
+// Words from a fixed seed with chosen pairs among them, every few pairs, in every lane of a group
+// of four: (0, 0), rejected wherever range^batch is not a power of two; the largest; (0, 1),
+// the smallest accepted; the top bit alone; a top limb of all ones, which never carries; and
+// where M = range^batch is odd, the pairs X with X * M mod 2^128 just below the rejection
+// threshold and on it (X = Y * M^-1 mod 2^128).
+std::vector<std::uint64_t> WordsWithEdges(std::size_t count, const PasswordDrawer& drawer) {
+  U128 span = 1;
+  for (int i = 0; i < drawer.batch(); ++i) {
+    span *= drawer.range();
+  }
+  const U128 threshold = (U128{0} - span) % span;
+  U128 inverse = span;  // right to 3 bits; each Newton step doubles them
+  for (int i = 0; i < 6; ++i) {
+    inverse *= 2 - span * inverse;
+  }
+  const auto put = [](std::uint64_t* w, U128 x) {
+    w[0] = static_cast<std::uint64_t>(x >> 64);
+    w[1] = static_cast<std::uint64_t>(x);
+  };
+  if (span % 2 == 1) {
+    const TwoWordDraw<std::uint64_t> draw(drawer.range());
+    std::array<std::uint64_t, 2> below{}, at{};
+    put(below.data(), (threshold - 1) * inverse);
+    put(at.data(), threshold * inverse);
+    EXPECT_FALSE(draw.Accepts(below[0], below[1]));
+    EXPECT_TRUE(draw.Accepts(at[0], at[1]));
+  }
+  std::vector<std::uint64_t> words(count);
+  testing::SeededSource(count).Fill(words);
+  for (std::size_t pair = 0; 2 * pair + 1 < count; ++pair) {
+    std::uint64_t* w = &words[2 * pair];
+    if (span % 2 == 1 && pair % 31 == 9) {
+      put(w, (threshold - 1) * inverse);
+    } else if (span % 2 == 1 && pair % 37 == 4) {
+      put(w, threshold * inverse);
+    } else if (pair % 11 == 3 || pair % 29 == 0) {
+      w[0] = w[1] = 0;
+    } else if (pair % 13 == 5) {
+      w[0] = w[1] = kMaxWord;
+    } else if (pair % 17 == 1) {
+      w[0] = 0;
+      w[1] = 1;
+    } else if (pair % 19 == 2) {
+      w[0] = std::uint64_t{1} << 63;
+      w[1] = 0;
+    } else if (pair % 23 == 7) {
+      w[0] |= std::uint64_t{0xFFFFFFFF} << 32;
+    }
+  }
+  return words;
+}
+
+// The vector kernel is a shortcut only: for every alphabet of the window, from the same words,
+// rejected pairs among them, it draws what the portable path draws, takes the same words and
+// leaves them wiped. Where the processor has AVX2 it covers all of them.
+TEST(PasswordDrawer, VectorKernelDrawsWhatThePortablePathDraws) {
+#if defined(__x86_64__) && !defined(_WIN32)
+  const bool has_kernel = __builtin_cpu_supports("avx2");
+#else
+  const bool has_kernel = false;
+#endif
+  for (const std::u16string& alphabet : WindowAlphabets()) {
+    const PasswordDrawer portable(alphabet, 100000000, PasswordDrawer::Kernel::kPortable);
+    const PasswordDrawer fastest(alphabet, 100000000);
+    ASSERT_FALSE(portable.vectorised());
+    ASSERT_EQ(fastest.vectorised(), has_kernel) << alphabet.size() + 1 << " draw values";
+    const auto batch = static_cast<std::size_t>(portable.batch());
+    for (const std::size_t length :
+         {4 * batch - 1, 4 * batch, 4 * batch + 1, 9 * batch + 3, 61 * batch + 7}) {
+      SCOPED_TRACE(::testing::Message()
+                   << alphabet.size() + 1 << " draw values, length " << length);
+      const std::vector<std::uint64_t> words = WordsWithEdges(4 * length + 64, portable);
+      ReplaySource source_a(words), source_b(words);
+      std::vector<std::uint64_t> storage_a(96), storage_b(96);
+      RandomBlock block_a(source_a, storage_a, RandomBlock::Refill::kAsked);
+      RandomBlock block_b(source_b, storage_b, RandomBlock::Refill::kAsked);
+      const std::u16string expected = DrawWith(portable, length, block_a);
+      ASSERT_EQ(DrawWith(fastest, length, block_b), expected);
+      EXPECT_EQ(source_b.taken, source_a.taken);
+      EXPECT_TRUE(AllZero(storage_b));
     }
   }
 }
