@@ -35,7 +35,7 @@ constexpr std::array<SetLabel, 8> kSetLabels = {{
     {8, "!..{"},
 }};
 
-constexpr std::array<ExitStatusSpec, 4> kExitStatuses = {{
+constexpr std::array<ExitStatusForm, 4> kExitStatuses = {{
     {0, N_("done")},
     {1, N_("the random source, memory or the output failed")},
     {2, N_("bad options or values (no password is printed)")},
@@ -82,7 +82,7 @@ std::span<const SetLabel> SetLabels() {
   return kSetLabels;
 }
 
-std::span<const ExitStatusSpec> ExitStatuses() {
+std::span<const ExitStatusForm> ExitStatuses() {
   return kExitStatuses;
 }
 
@@ -91,7 +91,7 @@ std::string HelpText() {
   text += '\n';
   text += Tr(kPurposeText);
   text += "\n\n";
-  for (const OptionSpec& option : OptionSpecs()) {
+  for (const OptionForm& option : OptionForms()) {
     std::string head = "  ";
     head += option.short_name != '\0' ? std::string("-") + option.short_name + ", " : "    ";
     head += std::string("--") + option.long_name;
@@ -112,7 +112,7 @@ std::string HelpText() {
   text += "\n\n";
   text += Tr("Exit status:");
   text += '\n';
-  for (const ExitStatusSpec& exit : kExitStatuses) {
+  for (const ExitStatusForm& exit : kExitStatuses) {
     AppendColumn(text, "  " + std::to_string(exit.status), Tr(exit.meaning), 6);
   }
   text += '\n';

@@ -25,10 +25,10 @@ struct SetLabel {
 std::span<const SetLabel> SetLabels();
 
 // The exit statuses.
-struct ExitStatusSpec {
+struct ExitStatusForm {
   int status;
   const char* meaning;
 };
-std::span<const ExitStatusSpec> ExitStatuses();
+std::span<const ExitStatusForm> ExitStatuses();
 
 }  // namespace k3yz

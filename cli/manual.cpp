@@ -145,7 +145,7 @@ std::string ManualPage(std::string_view date) {
   Paragraph(page, Roff(kOutputText));
 
   page += ".SH OPTIONS\n";
-  for (const OptionSpec& option : OptionSpecs()) {
+  for (const OptionForm& option : OptionForms()) {
     page += ".TP\n";
     if (option.short_name != '\0') {
       page += "\\fB\\-" + std::string(1, option.short_name) + "\\fR, ";
@@ -184,7 +184,7 @@ std::string ManualPage(std::string_view date) {
   page += ".SH REPORT\n" + Roff(kReportText) + '\n';
   page += ".SH JSON\n" + Roff(kJsonText) + '\n';
   page += ".SH EXIT STATUS\n";
-  for (const ExitStatusSpec& exit : ExitStatuses()) {
+  for (const ExitStatusForm& exit : ExitStatuses()) {
     page += ".TP\n.B " + std::to_string(exit.status) + '\n' + Roff(std::string_view(exit.meaning)) +
             '\n';
   }

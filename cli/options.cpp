@@ -39,7 +39,7 @@ enum class Name {
 
 struct Entry {
   Name name;
-  OptionSpec spec;
+  OptionForm form;
 };
 
 constexpr std::array<Entry, 12> kEntries = {{
@@ -66,7 +66,7 @@ constexpr std::array<Entry, 12> kEntries = {{
 
 // What getopt_long returns for an entry: its short name, else a code above every character.
 int ValueOf(const Entry& entry) {
-  return entry.spec.short_name != '\0' ? static_cast<unsigned char>(entry.spec.short_name)
+  return entry.form.short_name != '\0' ? static_cast<unsigned char>(entry.form.short_name)
                                        : 256 + static_cast<int>(&entry - kEntries.data());
 }
 
@@ -84,9 +84,9 @@ const Entry* EntryOf(int value) {
 std::string ShortOptions() {
   std::string text = "+:";
   for (const Entry& entry : kEntries) {
-    if (entry.spec.short_name != '\0') {
-      text += entry.spec.short_name;
-      if (entry.spec.argument != nullptr) {
+    if (entry.form.short_name != '\0') {
+      text += entry.form.short_name;
+      if (entry.form.argument != nullptr) {
         text += ':';
       }
     }
@@ -97,8 +97,8 @@ std::string ShortOptions() {
 std::vector<option> LongOptions() {
   std::vector<option> options;
   for (const Entry& entry : kEntries) {
-    options.push_back({entry.spec.long_name,
-                       entry.spec.argument != nullptr ? required_argument : no_argument, nullptr,
+    options.push_back({entry.form.long_name,
+                       entry.form.argument != nullptr ? required_argument : no_argument, nullptr,
                        ValueOf(entry)});
   }
   options.push_back({nullptr, 0, nullptr, 0});
@@ -110,7 +110,7 @@ std::string Fault(const std::string& what) {
 }
 
 std::string LongName(const Entry& entry) {
-  return std::string("--") + entry.spec.long_name;
+  return std::string("--") + entry.form.long_name;
 }
 
 // A fault in the long option `typed` ("--name" or "--name=value"), worded as getopt would, but
@@ -122,11 +122,11 @@ std::string LongOptionFault(std::string_view typed) {
     if (name.empty()) {
       break;
     }
-    if (entry.spec.long_name == name) {
+    if (entry.form.long_name == name) {
       matches = {&entry};
       break;
     }
-    if (std::string_view(entry.spec.long_name).starts_with(name)) {
+    if (std::string_view(entry.form.long_name).starts_with(name)) {
       matches.push_back(&entry);
     }
   }
@@ -174,7 +174,7 @@ std::string Describe(int code, std::string_view typed) {
     const Entry* const entry = EntryOf(optopt);
     const std::string name = entry == nullptr ? EchoArgument(typed)
                              : is_long        ? LongName(*entry)
-                                              : std::string("-") + entry->spec.short_name;
+                                              : std::string("-") + entry->form.short_name;
     return Fault(Format(Tr("option '%s' requires an argument"), {name}));
   }
   if (is_long) {
@@ -275,14 +275,14 @@ bool Apply(Name name, std::string_view value, ParsedCommandLine& parsed) {
 
 }  // namespace
 
-std::span<const OptionSpec> OptionSpecs() {
-  static const std::array<OptionSpec, kEntries.size()> kSpecs = [] {
-    std::array<OptionSpec, kEntries.size()> specs{};
-    std::transform(kEntries.begin(), kEntries.end(), specs.begin(),
-                   [](const Entry& entry) { return entry.spec; });
-    return specs;
+std::span<const OptionForm> OptionForms() {
+  static const std::array<OptionForm, kEntries.size()> kForms = [] {
+    std::array<OptionForm, kEntries.size()> forms{};
+    std::transform(kEntries.begin(), kEntries.end(), forms.begin(),
+                   [](const Entry& entry) { return entry.form; });
+    return forms;
   }();
-  return kSpecs;
+  return kForms;
 }
 
 ParsedCommandLine ParseCommandLine(std::span<const char* const> argv) {

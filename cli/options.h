@@ -44,12 +44,12 @@ struct ParsedCommandLine {
 ParsedCommandLine ParseCommandLine(std::span<const char* const> argv);
 
 // The options as --help and the manual page describe them, in the order they are listed.
-struct OptionSpec {
+struct OptionForm {
   char short_name;        // '\0' when there is none
   const char* long_name;  // without the dashes
   const char* argument;   // the value's placeholder, or nullptr for a flag (marked for Tr)
   const char* help;       // what it does, lines separated by '\n' (marked for Tr)
 };
-std::span<const OptionSpec> OptionSpecs();
+std::span<const OptionForm> OptionForms();
 
 }  // namespace k3yz

@@ -124,7 +124,7 @@ TEST(ParseCommandLine, FirstOfHelpVersionOrFaultDecides) {
 TEST(ParseCommandLine, EveryOptionIsListedOnceWithItsForms) {
   std::vector<std::string> names;
   std::string shorts;
-  for (const OptionSpec& option : OptionSpecs()) {
+  for (const OptionForm& option : OptionForms()) {
     names.emplace_back(option.long_name);
     if (option.short_name != '\0') {
       shorts += option.short_name;

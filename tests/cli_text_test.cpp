@@ -152,7 +152,7 @@ TEST(HelpText, FitsEightyColumnsAndListsEveryOptionInBothLanguages) {
       EXPECT_LE(Columns(line), 80u) << line;
     }
     // Every option on a line of its own, its description from the same column.
-    for (const OptionSpec& option : OptionSpecs()) {
+    for (const OptionForm& option : OptionForms()) {
       std::string head = option.short_name != '\0'
                              ? std::string("  -") + option.short_name + ", --" + option.long_name
                              : std::string("      --") + option.long_name;
