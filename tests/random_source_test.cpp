@@ -4,8 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <set>
 #include <vector>
+
+#include "tests/system_words_check.h"
 
 namespace k3yz {
 namespace {
@@ -85,17 +86,7 @@ TEST(SystemRandomSource, EmptyRequestAsksNothing) {
 }
 
 TEST(SystemRandomSource, KernelWordsLookRandom) {
-  SystemRandomSource source;
-  std::vector<std::uint64_t> words(1 << 16);
-  source.Fill(words);
-  // 2^16 words of 64 bits: a repeat, or a bit count far off 32 per word, cannot happen by chance.
-  EXPECT_EQ(std::set<std::uint64_t>(words.begin(), words.end()).size(), words.size());
-  std::uint64_t ones = 0;
-  for (const std::uint64_t word : words) {
-    ones += static_cast<std::uint64_t>(__builtin_popcountll(word));
-  }
-  const double mean = static_cast<double>(ones) / static_cast<double>(words.size());
-  EXPECT_NEAR(mean, 32.0, 0.2);  // the standard error is 4 / 256 = 0.016
+  ExpectSystemWordsLookRandom();
 }
 
 }  // namespace

@@ -40,19 +40,8 @@ fail() {
   exit 1
 }
 
-# Polls `condition` (a command) every 50 ms for up to `seconds`.
-wait_for() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 20))
-  while ((tries-- > 0)); do
-    if "$@"; then
-      return 0
-    fi
-    sleep 0.05
-  done
-  return 1
-}
+# shellcheck source=tests/wait_for.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wait_for.sh"
 
 # sway refuses to run as root: there it runs as nobody, in a runtime folder of that user's; the
 # clients, root or not, keep one of their own and name the compositor's socket by its path.

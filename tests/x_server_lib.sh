@@ -24,19 +24,8 @@ fail() {
   exit 1
 }
 
-# Polls `condition` (a command) every 50 ms for up to `seconds`.
-wait_for() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 20))
-  while ((tries-- > 0)); do
-    if "$@"; then
-      return 0
-    fi
-    sleep 0.05
-  done
-  return 1
-}
+# shellcheck source=tests/wait_for.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wait_for.sh"
 
 wm_check_window() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # *//p'
