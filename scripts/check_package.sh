@@ -17,17 +17,17 @@ fail() {
 }
 
 # lintian: every error and warning fails the check; what it reports at lower levels is shown.
-# k3yz-cli has no manual page yet: lintian's warning about that is expected until one is installed,
-# and is the only warning let through.
+# One note is expected: hardening-no-fortify-functions for k3yz-cli. It is built with
+# _FORTIFY_SOURCE=2 like the window, but none of its calls of memcpy and the like has a
+# destination whose size the compiler knows, so none becomes one of the checked calls that
+# lintian looks for (its one checked call, __explicit_bzero_chk, is not on lintian's list).
 pages=$(dpkg-deb -c "$deb" | awk '{ print $NF }' | sed -n 's|^\./usr/share/man/man[0-9]/||p')
-expected='^W: [^ ]+: no-manual-page \[usr/bin/k3yz-cli\]$'
-grep -q '^k3yz-cli\.' <<<"$pages" && expected='^$'
 status=0
 report=$(lintian --display-info --pedantic "$deb" 2>&1) || status=$?
 report=$(grep -Ev '^(N: )?running with root privileges' <<<"$report" || true)
 [[ -n $report ]] && sed 's/^/lintian: /' <<<"$report"
 ((status <= 1)) || fail "lintian could not check $(basename "$deb") (exit status $status)"
-faults=$(grep -E '^[EW]: ' <<<"$report" | grep -Ev "$expected" || true)
+faults=$(grep -E '^[EW]: ' <<<"$report" || true)
 [[ -z $faults ]] || fail "lintian finds errors or warnings in $(basename "$deb")"
 
 as_root=(scripts/as_root.sh)
