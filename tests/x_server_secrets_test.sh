@@ -243,7 +243,7 @@ close_window "with an assistive tool, closed by Alt+F4"
 # a paste either work or are refused in the error box, and the window goes on. 200000000
 # characters take 5 bytes each, Password (which the field shares) and a paste's UTF-8: the press
 # refuses them (or draws them, and they paste whole; the test's own text then takes the clipboard
-# back, so that the window lets them go). 110000000 are drawn, copied and pasted whole into another
+# back, so that the window lets them go). 120000000 are drawn, copied and pasted whole into another
 # program; a paste that asks for Latin-1 (STRING), for which Qt needs 3 bytes a character more,
 # is refused in the error box (or fits, and pastes whole). Not under AddressSanitizer, whose
 # shadow memory needs far more room.
@@ -285,13 +285,13 @@ else
   echo "ok: 200000000 characters under a 1 GiB address-space limit: drawn, a paste $outcome"
 fi
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
-press_again 110000000
+press_again 120000000
 sleep 1
-error_box_open && fail "110000000 characters were refused under a 1 GiB limit"
+error_box_open && fail "120000000 characters were refused under a 1 GiB limit"
 copy_password
-paste_or_refusal UTF8_STRING "$work/paste" 110000000
-echo "ok: 110000000 characters drawn and copied under the limit, a paste $outcome"
-paste_or_refusal STRING "$work/paste" 110000000
+paste_or_refusal UTF8_STRING "$work/paste" 120000000
+echo "ok: 120000000 characters drawn and copied under the limit, a paste $outcome"
+paste_or_refusal STRING "$work/paste" 120000000
 echo "ok: then a paste asking for Latin-1 $outcome (VmPeak" \
   "$(awk '/^VmPeak/ {print $2, $3}' "/proc/$pid/status"))"
 press_again 12
