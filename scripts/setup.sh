@@ -8,7 +8,7 @@ build=(cmake g++ ninja-build gettext qt6-base-dev libxcb1-dev libfontconfig-dev
        qt6-translations-l10n fonts-dejavu-core fonts-liberation2)
 declare -A extra=(
   [window]="qt6-wayland"
-  [test]="libgtest-dev libgmock-dev locales man-db xvfb xauth openbox x11-utils xdotool imagemagick desktop-file-utils appstream dbus-x11 at-spi2-core python3-pyatspi xclip python3-xlib qt6-wayland sway grim wtype jq"
+  [test]="libgtest-dev libgmock-dev locales man-db xvfb xauth openbox x11-utils xdotool imagemagick desktop-file-utils appstream dbus-x11 at-spi2-core python3-pyatspi xclip python3-xlib qt6-wayland sway grim wtype jq zsh fish"
   [bench]="libbenchmark-dev xvfb xauth openbox time pwgen openssl python3"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file"
