@@ -23,6 +23,7 @@ fail() {
 
 # candidates SHELL LINE: what SHELL offers for LINE with the cursor at its end, sorted, on one
 # line separated by spaces.
+# shellcheck disable=SC2016  # $argv is fish's, expanded by fish
 candidates() {
   case $1 in
     zsh) zsh -f "$here/zsh_complete.zsh" "$dir" "$2" ;;

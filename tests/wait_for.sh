@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the tests that wait on a display server and the programs it serves.
 
 # Polls `condition` (a command) every 50 ms for up to `seconds`.
