@@ -56,10 +56,10 @@ end_left_processes() {
   kill -KILL "${pids[@]}" 2>/dev/null || true
 }
 unmount() {
-  local i try
+  local i
   end_left_processes
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-    for try in 1 2 3 4 5; do
+    for _ in 1 2 3 4 5; do
       mountpoint -q "$root/${mounts[i]}" || break
       umount "$root/${mounts[i]}" 2>/dev/null || sleep 1
     done

@@ -24,6 +24,7 @@ title=$(basename "$program") # the application title: "k3yz"
 work=$(mktemp -d)
 chmod 755 "$work"
 cleanup() {
+  # shellcheck disable=SC2046  # one argument a job
   kill $(jobs -p) 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"

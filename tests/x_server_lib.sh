@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # the sourcing test sets work, program and caption
 # Shell helpers for the tests that run the real program on Xvfb under openbox. Sourced; they
 # expect `work` (a scratch folder), `program` and `caption` (the main window's caption) to be set.
 

@@ -195,6 +195,7 @@ close_window() {
 start_window_manager
 launch
 grab_settled "$work/plain.png"
+# shellcheck disable=SC2054  # each element is one frame's x,y,width,height,children's top
 frames=(8,8,169,49,16 8,56,169,49,16 8,104,169,49,16 8,152,169,89,16 8,280,169,49,17
         8,328,169,49,16 8,376,169,49,16)
 convert "$work/plain.png" ppm:- | /usr/bin/python3 "$probe" frames "${frames[@]}" >"$work/frames.log" ||
@@ -266,7 +267,8 @@ export_bus_environment() {
 ) &
 has_address() { [[ -s $bus/address ]]; }
 wait_for 10 has_address || fail "the test's session bus did not start"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$bus/address")
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$bus/address")
+export DBUS_SESSION_BUS_ADDRESS
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
   org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true \
   >/dev/null || fail "the accessibility bus could not be enabled"
