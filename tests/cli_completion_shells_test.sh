@@ -43,15 +43,25 @@ listed=$(LANG=C LC_ALL=C "$cli" --help | grep -oE '^ +(-[a-zA-Z], )?--[a-z-]+' |
            grep -oE -- '--[a-z-]+' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
 [[ $listed == *--exclude-similar* && $listed == *--sets* ]] || fail "help lists '$listed'"
 
-for shell in zsh fish; do
+# zsh completes only in its line editor, on a terminal: driven through a pseudo-terminal, where
+# one can be opened (a chroot without /dev/pts has none).
+shells=(fish)
+if zsh -f -c 'zmodload zsh/zpty && zpty probe true' 2>/dev/null; then
+  shells+=(zsh)
+else
+  echo "cli_completion_shells_test: zsh skipped, no pseudo-terminal can be opened here"
+fi
+for shell in "${shells[@]}"; do
   expect "$shell" 'k3yz-cli --' "$listed"
   expect "$shell" 'k3yz-cli --c' '--check --count'
 done
 # zsh offers the numbers after what is typed of the list, fish the whole word.
-expect zsh 'k3yz-cli --sets ' '1 2 3 4 5 6 7 8'
-expect zsh 'k3yz-cli -s' '1 2 3 4 5 6 7 8'
-expect zsh 'k3yz-cli --sets=1,7,' '2 3 4 5 6 8'
-expect zsh 'k3yz-cli -s 8,1,2,3,4,5,' '6 7'
+if [[ ${shells[*]} == *zsh* ]]; then
+  expect zsh 'k3yz-cli --sets ' '1 2 3 4 5 6 7 8'
+  expect zsh 'k3yz-cli -s' '1 2 3 4 5 6 7 8'
+  expect zsh 'k3yz-cli --sets=1,7,' '2 3 4 5 6 8'
+  expect zsh 'k3yz-cli -s 8,1,2,3,4,5,' '6 7'
+fi
 expect fish 'k3yz-cli --sets ' '1 2 3 4 5 6 7 8'
 expect fish 'k3yz-cli -s' '-s1 -s2 -s3 -s4 -s5 -s6 -s7 -s8'
 expect fish 'k3yz-cli --sets=1,7,' '--sets=1,7,2 --sets=1,7,3 --sets=1,7,4 --sets=1,7,5 --sets=1,7,6 --sets=1,7,8'
