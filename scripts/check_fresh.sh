@@ -22,6 +22,16 @@ if [[ $(id -u) -ne 0 ]]; then
   exec scripts/as_root.sh "$PWD/scripts/check_fresh.sh" "$@"  # debootstrap, mount, chroot need root
 fi
 git rev-parse --verify -q HEAD >/dev/null || { echo "check_fresh: $PWD is no git clone" >&2; exit 2; }
+# The root needs mounts of /proc, /sys and /dev: a container whose root may not mount (no
+# CAP_SYS_ADMIN) cannot hold one, and the check says so (exit status 77) instead of failing on it.
+probe=$(mktemp -d)
+if ! mount -t tmpfs k3yz-probe "$probe" 2>/dev/null; then
+  rmdir "$probe"
+  echo "check_fresh: skipped: root may not mount here (a container without CAP_SYS_ADMIN), so no" \
+       "fresh root can be made"
+  exit 77
+fi
+umount "$probe" && rmdir "$probe"
 scripts/setup.sh fresh
 
 work=$(pwd -P)/build/fresh  # as /proc shows it, without symbolic links
