@@ -45,8 +45,8 @@ const Input kInputs[] = {
 };
 constexpr int kInputCount = static_cast<int>(std::size(kInputs));
 
-void BM_FormatFieldReal(benchmark::State& state) {
-  const Input& input = kInputs[state.range(0)];
+// One input formatted by the program, and by the C library from the hardware's long double.
+void FormatOne(benchmark::State& state, const Input& input) {
   for (auto _ : state) {
     ExtendedReal value = input.value;
     benchmark::DoNotOptimize(value);
@@ -55,10 +55,8 @@ void BM_FormatFieldReal(benchmark::State& state) {
   }
   state.SetLabel(input.name);
 }
-BENCHMARK(BM_FormatFieldReal)->DenseRange(0, kInputCount - 1);
 
-void BM_Snprintf15Lg(benchmark::State& state) {
-  const Input& input = kInputs[state.range(0)];
+void SnprintfOne(benchmark::State& state, const Input& input) {
   const long double hardware = ToLongDouble(input.value);
   char text[40];
   for (auto _ : state) {
@@ -68,6 +66,15 @@ void BM_Snprintf15Lg(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetLabel(input.name);
+}
+
+void BM_FormatFieldReal(benchmark::State& state) {
+  FormatOne(state, kInputs[state.range(0)]);
+}
+BENCHMARK(BM_FormatFieldReal)->DenseRange(0, kInputCount - 1);
+
+void BM_Snprintf15Lg(benchmark::State& state) {
+  SnprintfOne(state, kInputs[state.range(0)]);
 }
 BENCHMARK(BM_Snprintf15Lg)->DenseRange(0, kInputCount - 1);
 
@@ -82,28 +89,12 @@ const Input kExactInputs[] = {
 constexpr int kExactInputCount = static_cast<int>(std::size(kExactInputs));
 
 void BM_FormatFieldRealExact(benchmark::State& state) {
-  const Input& input = kExactInputs[state.range(0)];
-  for (auto _ : state) {
-    ExtendedReal value = input.value;
-    benchmark::DoNotOptimize(value);
-    std::u16string text = FormatFieldReal(value, u'.');
-    benchmark::DoNotOptimize(text);
-  }
-  state.SetLabel(input.name);
+  FormatOne(state, kExactInputs[state.range(0)]);
 }
 BENCHMARK(BM_FormatFieldRealExact)->DenseRange(0, kExactInputCount - 1);
 
 void BM_Snprintf15LgExact(benchmark::State& state) {
-  const Input& input = kExactInputs[state.range(0)];
-  const long double hardware = ToLongDouble(input.value);
-  char text[40];
-  for (auto _ : state) {
-    long double value = hardware;
-    benchmark::DoNotOptimize(value);
-    benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%.15Lg", value));
-    benchmark::ClobberMemory();
-  }
-  state.SetLabel(input.name);
+  SnprintfOne(state, kExactInputs[state.range(0)]);
 }
 BENCHMARK(BM_Snprintf15LgExact)->DenseRange(0, kExactInputCount - 1);
 

@@ -1,9 +1,17 @@
 // What does not depend on the system: ownership. Each system's file allocates and releases.
 #include "core/secret_pages.h"
 
+#include <new>
 #include <utility>
 
 namespace k3yz {
+
+std::size_t SecretPages::WholePages(std::size_t bytes, std::size_t page) {
+  if (bytes > static_cast<std::size_t>(-1) - page) {
+    throw std::bad_alloc();
+  }
+  return (bytes + page - 1) / page * page;
+}
 
 SecretPages::~SecretPages() {
   Release();

@@ -26,6 +26,8 @@ class SecretPages {
 
  private:
   void Release() noexcept;
+  // `bytes` rounded up to whole pages of `page` bytes. Throws std::bad_alloc where that overflows.
+  static std::size_t WholePages(std::size_t bytes, std::size_t page);
 
   void* data_ = nullptr;
   std::size_t size_ = 0;

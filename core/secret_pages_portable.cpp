@@ -22,10 +22,7 @@ SecretPages::SecretPages(std::size_t bytes) {
   if (bytes == 0) {
     return;
   }
-  if (bytes > static_cast<std::size_t>(-1) - kPage) {
-    throw std::bad_alloc();
-  }
-  size_ = (bytes + kPage - 1) / kPage * kPage;
+  size_ = WholePages(bytes, kPage);
   data_ = new unsigned char[size_]();
 }
 

@@ -25,11 +25,7 @@ SecretPages::SecretPages(std::size_t bytes) {
   if (bytes == 0) {
     return;
   }
-  const std::size_t page = PageSize();
-  if (bytes > static_cast<std::size_t>(-1) - page) {
-    throw std::bad_alloc();
-  }
-  const std::size_t size = (bytes + page - 1) / page * page;
+  const std::size_t size = WholePages(bytes, PageSize());
   void* data = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   if (data == nullptr) {
     throw std::bad_alloc();

@@ -10,6 +10,7 @@
 
 #include "tests/fixed_gauge.h"
 #include "tests/long_text_sample.h"
+#include "tests/qt_application_environment.h"
 #include "ui/long_text/long_text_edit.h"
 #include "ui/long_text/secret_mime_data.h"
 
@@ -19,22 +20,8 @@ namespace {
 using k3yz::samples::MakeText;
 using testing::FixedGauge;
 
-// One QApplication for the whole run (offscreen, set by the test's environment).
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "long_text_clipboard_test";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
 [[maybe_unused]] ::testing::Environment* const kQt =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+    ::testing::AddGlobalTestEnvironment(new testing::QtApplicationEnvironment);
 
 QClipboard& Clipboard() {
   return *QGuiApplication::clipboard();

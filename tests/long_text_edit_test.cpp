@@ -21,6 +21,7 @@
 #include "core/secret_text.h"
 #include "tests/long_text_sample.h"
 #include "tests/memory_map.h"
+#include "tests/qt_application_environment.h"
 #include "ui/long_text/long_text_edit.h"
 #include "ui/long_text/secret_mime_data.h"
 #include "ui/long_text/text_runs.h"
@@ -28,22 +29,8 @@
 namespace k3yz {
 namespace {
 
-// One QApplication for the whole run (offscreen, set by the test's environment).
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "long_text_edit_test";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
 [[maybe_unused]] ::testing::Environment* const kQt =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+    ::testing::AddGlobalTestEnvironment(new testing::QtApplicationEnvironment);
 
 // The window's font and the fields' size.
 QFont WindowFont() {

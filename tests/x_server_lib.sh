@@ -2,6 +2,11 @@
 # Shell helpers for the tests that run the real program on Xvfb under openbox. Sourced; they
 # expect `work` (a scratch folder), `program` and `caption` (the main window's caption) to be set.
 
+# Under AddressSanitizer: libdbus (which Qt's X11 platform loads) keeps a block to the end; the
+# rest of the program is still checked for leaks. A test may add lines to the file.
+echo "leak:libdbus-1.so" >"$work/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+
 # Ends the test's background programs, waits for them to go, then removes the scratch folder: a
 # program still ending could write its log into the folder while it is being removed.
 end_work() {

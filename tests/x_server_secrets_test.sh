@@ -43,9 +43,6 @@ work=$(mktemp -d)
 source "$(dirname "$0")/x_server_lib.sh"
 trap end_work EXIT
 
-echo "leak:libdbus-1.so" >"$work/lsan.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
-
 
 under_asan=false
 ldd "$program" | grep -q libasan && under_asan=true

@@ -52,11 +52,6 @@ work=$(mktemp -d)
 source "$(dirname "$0")/x_server_lib.sh"
 trap end_work EXIT
 
-# Under AddressSanitizer: libdbus (which Qt's X11 platform loads) keeps a block to the end; the
-# rest of the program is still checked for leaks.
-echo "leak:libdbus-1.so" >"$work/lsan.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
-
 
 start_window_manager
 
