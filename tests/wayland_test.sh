@@ -142,16 +142,6 @@ read -r x y w h < <(jq -r '"\(.deco_rect.x) \(.deco_rect.y) \(.rect.width) \(.re
 grim -g "$x,$y ${w}x$h" "$screenshot"
 echo "ok: screenshot $screenshot"
 
-# Waits for the program to end by itself and checks its exit code.
-expect_exit_zero() {
-  local what=$1 status=0
-  ended() { ! kill -0 "$pid" 2>/dev/null; }
-  wait_for 10 ended || fail "$what: the program is still running"
-  wait "$pid" || status=$?
-  ((status == 0)) || fail "$what: exit code $status"
-  echo "ok: $what, exit code 0"
-}
-
 # Closed as by the frame's close button: the compositor asks the window to close.
 swaymsg "[pid=$pid] kill" >/dev/null
 expect_exit_zero "closed by the compositor"

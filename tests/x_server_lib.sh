@@ -76,12 +76,3 @@ launch() {
     fail "caption is $(xprop -id "$window" _NET_WM_NAME)"
 }
 
-# Waits for the program to end by itself and checks its exit code.
-expect_exit_zero() {
-  local what=$1 status=0
-  ended() { ! kill -0 "$pid" 2>/dev/null; }
-  wait_for 10 ended || fail "$what: the program is still running"
-  wait "$pid" || status=$?
-  ((status == 0)) || fail "$what: exit code $status"
-  echo "ok: $what, exit code 0"
-}
