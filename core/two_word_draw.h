@@ -8,31 +8,48 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "core/bounded_draw.h"
+#include "core/uint128.h"
 
 namespace k3yz {
 
 namespace detail {
+// The word of twice a half's width.
+template <class Half>
+struct Wider;
 template <>
 struct Wider<std::uint8_t> {
   using type = std::uint16_t;
+};
+template <>
+struct Wider<std::uint16_t> {
+  using type = std::uint32_t;
+};
+template <>
+struct Wider<std::uint32_t> {
+  using type = std::uint64_t;
+};
+template <>
+struct Wider<std::uint64_t> {
+  using type = U128;
 };
 }  // namespace detail
 
 // Turns pairs of uniform words into integers uniform on [0, range), many per pair.
 //
-// A pair (high, low) of W-bit words is the 2W-bit word X = high * 2^W + low. As in
-// BatchedBoundedDraw, X stands for the batch of `batch()` base-`range` digits of
-// floor(X * M / 2^2W), M = range^batch, and is rejected when (X * M) mod 2^2W < 2^2W mod M,
-// which makes the batch exactly uniform over [0, M). Twice the width wastes fewer bits: for
-// 11, 129 and 274 values a pair of 64-bit words spends 1.001, 1.075 and 1.058 times the
-// entropy bound in random bits, rejections included; one word alone 1.10, 1.14 and 1.13.
+// A pair (high, low) of W-bit words is the 2W-bit word X = high * 2^W + low. X stands for the
+// batch of `batch()` base-`range` digits of floor(X * M / 2^2W), M = range^batch, and is
+// rejected when (X * M) mod 2^2W < 2^2W mod M (Lemire's multiply-and-reject), which makes the
+// batch exactly uniform over [0, M). The batch size is chosen to waste the fewest bits per
+// value, rejections included: for 11, 129 and 274 values a pair of 64-bit words spends 1.001,
+// 1.075 and 1.058 times the entropy bound in random bits; one word alone would spend 1.10, 1.14
+// and 1.13.
 //
 // Working on 2W bits at every digit would cost two multiplications a digit. Instead, `Split`
 // turns an accepted X into two or three W-bit fractions whose digits, one fraction after the
-// other, are exactly the batch's, and these are expanded as in BatchedBoundedDraw. For a
-// chunk of d digits, m = range^d < 2^W: floor(X * m / 2^2W) = floor(f * m / 2^W) for the
-// fraction f = high + c, where the carry c is 1 exactly when
+// other, are exactly the batch's; a fraction's digits come out most significant first by
+// repeated multiplication, with no division: f * range = d1 * 2^W + r1, r1 * range = d2 * 2^W +
+// r2, and so on. For a chunk of d digits, m = range^d < 2^W: floor(X * m / 2^2W) =
+// floor(f * m / 2^W) for the fraction f = high + c, where the carry c is 1 exactly when
 // (high * m mod 2^W) + floor(low * m / 2^W) >= 2^W (the low word adds less than one to a value
 // whose fractional part it can only push past an integer once); X * m mod 2^2W goes on to the
 // next chunk. f never overflows: high = 2^W - 1 gives no carry.
