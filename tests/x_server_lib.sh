@@ -1,11 +1,29 @@
-# shellcheck shell=bash disable=SC2154  # the sourcing test sets work, program and caption
+# shellcheck shell=bash disable=SC2154,SC2034  # the sourcing test sets and reads its variables
 # Shell helpers for the tests that run the real program on Xvfb under openbox. Sourced; they
 # expect `work` (a scratch folder), `program` and `caption` (the main window's caption) to be set.
 
-# Under AddressSanitizer: libdbus (which Qt's X11 platform loads) keeps a block to the end; the
-# rest of the program is still checked for leaks. A test may add lines to the file.
-echo "leak:libdbus-1.so" >"$work/lsan.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+# Runs the test again ("$0" --inside ARGS) on an Xvfb server of its own. Sourced before `work` is
+# set, only for this.
+#
+# The server listens on its display's abstract socket as well as on the one in /tmp. Abstract
+# sockets are shared by every root on the machine's network (a chroot, a container on the host's
+# network), so a display number already taken in another root makes this server fail to start,
+# and xvfb-run -a tries the next number. Without it the server would start, and this test's
+# programs, which try the abstract socket first, would talk to the other root's server. A random
+# first number keeps such tries rare. Xvfb's own messages go to a file that `fail` shows.
+exec_on_own_xvfb() {
+  XVFB_LOG=$(mktemp)
+  export XVFB_LOG
+  exec xvfb-run -a -n $((1000 + RANDOM % 9000)) -e "$XVFB_LOG" \
+    -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --inside "$@"
+}
+
+if [[ -v work ]]; then
+  # Under AddressSanitizer: libdbus (which Qt's X11 platform loads) keeps a block to the end; the
+  # rest of the program is still checked for leaks. A test may add lines to the file.
+  echo "leak:libdbus-1.so" >"$work/lsan.supp"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+fi
 
 # Ends the test's background programs, waits for them to go, then removes the scratch folder: a
 # program still ending could write its log into the folder while it is being removed.
@@ -20,12 +38,17 @@ end_work() {
     done
   fi
   rm -rf "$work" 2>/dev/null || { sleep 0.5; rm -rf "$work"; }
+  [[ -z ${XVFB_LOG:-} ]] || rm -f "$XVFB_LOG"
 }
 
 fail() {
   echo "${0##*/}: $*" >&2
   if [[ -s $work/program.log ]]; then
     sed 's/^/  program: /' "$work/program.log" >&2
+  fi
+  if [[ -n ${XVFB_LOG:-} && -s $XVFB_LOG ]]; then
+    grep -v -e '^The XKEYBOARD keymap compiler' -e '^> ' -e '^Errors from xkbcomp are not fatal' \
+      "$XVFB_LOG" | tail -n 20 | sed "s/^/  Xvfb on $DISPLAY: /" >&2
   fi
   exit 1
 }
@@ -48,7 +71,12 @@ start_window_manager() {
     now=$(wm_check_window)
     [[ -n $now && $now != "$before" ]]
   }
-  wait_for 30 wm_checked || fail "openbox did not start"
+  if ! wait_for 30 wm_checked; then
+    local reach
+    reach=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 | tail -n 1)
+    fail "openbox did not start on $DISPLAY (xprop -root: $reach); its log:" \
+      "$(tail -n 20 "$work/openbox.log")"
+  fi
   sleep 0.2
 }
 

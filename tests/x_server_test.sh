@@ -36,9 +36,9 @@ if [[ ${1:-} != --inside ]]; then
     [[ ${CI:-} == true ]] && exit 1
     exit 77
   fi
-  # Only the socket in this root's /tmp: an abstract socket is shared by every root on the machine,
-  # so a test in a chroot (check_fresh) could reach the X server of a test outside it.
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -nolisten local" "$0" --inside "$@"
+  # shellcheck source=tests/x_server_lib.sh
+  source "$(dirname "$0")/x_server_lib.sh"
+  exec_on_own_xvfb "$@"
 fi
 shift
 program=$1
