@@ -10,6 +10,7 @@
 namespace k3yz {
 namespace {
 
+using testing::BadRun;
 using testing::CountingSource;
 using testing::kTryHelp;
 using testing::Outcome;
@@ -137,12 +138,6 @@ TEST(ParseCommandLine, EveryOptionIsListedOnceWithItsForms) {
 }
 
 // Usage faults, and what they echo.
-
-struct BadRun {
-  const char* name;
-  std::vector<const char*> arguments;
-  std::string err;
-};
 
 TEST(RunCommandLine, UsageFaultsNameTheFaultAndPointToTheHelp) {
   const BadRun runs[] = {

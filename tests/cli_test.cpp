@@ -29,6 +29,7 @@ namespace k3yz {
 namespace {
 
 using testing::AlphabetOf;
+using testing::BadRun;
 using testing::CountingSource;
 using testing::ExpectDrawnFrom;
 using testing::FixedGauge;
@@ -518,12 +519,6 @@ TEST(RunCommandLine, JsonEscapesThePasswordsAndItsBitsAreTheFormulas) {
   EXPECT_NEAR(numbers[1], std::log2(21.0), 1e-12);
   EXPECT_NEAR(numbers[2], 60 * std::log2(21.0) - std::log2(138240e7), 1e-9);
 }
-
-struct BadRun {
-  const char* name;
-  std::vector<const char*> arguments;
-  std::string err;
-};
 
 TEST(RunCommandLine, BadInputShowsTheWindowsMessagesAndDrawsNothing) {
   const BadRun runs[] = {

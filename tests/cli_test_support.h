@@ -69,6 +69,13 @@ struct Outcome {
   std::string err;
 };
 
+// A run that must fail: its name in the table, its arguments, the standard error it prints.
+struct BadRun {
+  const char* name;
+  std::vector<const char*> arguments;
+  std::string err;
+};
+
 // The program in process with `arguments` after its name, the gauge reporting `memory`.
 Outcome RunCli(std::vector<const char*> arguments, RandomSource& source,
                std::uint64_t memory = std::numeric_limits<std::uint64_t>::max());
