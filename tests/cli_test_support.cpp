@@ -9,9 +9,7 @@
 #include "cli/run.h"
 #include "cli/translation.h"
 #include "cli/utf8.h"
-#include "core/char_sets.h"
 #include "core/decimal_separator.h"
-#include "core/generate_command.h"
 #include "core/password_drawing.h"
 #include "tests/fixed_gauge.h"
 #include "tests/locale_path_leak.h"
@@ -79,16 +77,6 @@ Outcome RunCli(std::vector<const char*> arguments, RandomSource& source, std::ui
 Outcome RunCli(std::vector<const char*> arguments) {
   SeededSource source(kSeed);
   return RunCli(std::move(arguments), source);
-}
-
-std::u16string AlphabetOf(std::initializer_list<int> sets) {
-  WorkingValues values;
-  FormCreate(values.SetChosen, values.CharSets);
-  for (const int set : sets) {
-    CheckBoxClick(values.SetChosen, set, true);
-  }
-  AssembleAlphabet(values.SetChosen, values.CharSets, values.Alphabet);
-  return values.Alphabet;
 }
 
 std::u16string Without(std::u16string alphabet, std::u16string_view left_out) {

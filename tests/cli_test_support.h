@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 #include <span>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "cli/output_channel.h"
 #include "core/random_source.h"
+#include "tests/alphabet_of.h"
 #include "tests/random_doubles.h"
 #include "tests/seeded_source.h"
 #include "tests/utf8_bmp.h"
@@ -85,8 +85,6 @@ inline constexpr std::uint64_t kSeed = 20240517;
 // The same, drawing from SeededSource(kSeed).
 Outcome RunCli(std::vector<const char*> arguments);
 
-// The window's alphabet for the sets ticked.
-std::u16string AlphabetOf(std::initializer_list<int> sets);
 // `alphabet` without the characters of `left_out`.
 std::u16string Without(std::u16string alphabet, std::u16string_view left_out);
 // The passwords the window would show for `count` presses from SeededSource(kSeed).

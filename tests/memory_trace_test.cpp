@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "core/char_sets.h"
 #include "core/core_dumps.h"
 #include "core/password_drawing.h"
+#include "tests/alphabet_of.h"
 #include "tests/memory_map.h"
 #include "tests/memory_trace.h"
 #include "tests/qt_test_support.h"
@@ -156,14 +156,7 @@ enum class Scenario { kShown, kUnwipedCopy, kSecondPress };
 
 // The first password as the window drew it.
 std::u16string FirstPassword() {
-  SetFlags chosen;
-  CharSetTable sets;
-  FormCreate(chosen, sets);
-  for (int i = 1; i <= kSetCount; ++i) {
-    CheckBoxClick(chosen, i, true);
-  }
-  std::u16string alphabet;
-  AssembleAlphabet(chosen, sets, alphabet);
+  const std::u16string alphabet = testing::AllSetsAlphabet();
   testing::SeededSource source(kFirstSeed);
   SecretText password;
   DrawPassword(alphabet, kFirstLength, password, source);

@@ -17,6 +17,7 @@
 #include "core/two_word_draw.h"
 #ifndef _WIN32
 #include "tests/address_space_limit.h"
+#include "tests/alphabet_of.h"
 #endif
 #include "tests/random_doubles.h"
 #include "tests/sanitizers.h"
@@ -146,14 +147,7 @@ TEST(DrawPassword, LongPasswordsReadInBlocksOfAtMost64KiB) {
 
 TEST(DrawPassword, EveryCharacterComesFromTheAlphabet) {
   SystemRandomSource source;
-  SetFlags chosen;
-  CharSetTable sets;
-  FormCreate(chosen, sets);
-  for (int i = 1; i <= kSetCount; ++i) {
-    CheckBoxClick(chosen, i, true);
-  }
-  std::u16string alphabet;
-  AssembleAlphabet(chosen, sets, alphabet);
+  const std::u16string alphabet = testing::AllSetsAlphabet();
   SecretText password;
   DrawPassword(alphabet, 200000, password, source);
   ASSERT_EQ(password.size(), 200000u);

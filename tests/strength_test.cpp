@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -13,24 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "core/char_sets.h"
+#include "tests/alphabet_of.h"
 
 namespace k3yz {
 namespace {
 
 __extension__ typedef unsigned __int128 Wide;
 
-std::u16string AlphabetOf(std::initializer_list<int> sets) {
-  SetFlags chosen;
-  CharSetTable contents;
-  FormCreate(chosen, contents);
-  for (const int set : sets) {
-    CheckBoxClick(chosen, set, true);
-  }
-  std::u16string alphabet;
-  AssembleAlphabet(chosen, contents, alphabet);
-  return alphabet;
-}
+using testing::AlphabetOf;
 
 // -sum p log2 p straight from the positions, as the draw picks them.
 double ShannonByPositions(std::u16string_view alphabet) {
