@@ -17,8 +17,8 @@
 #include "core/two_word_draw.h"
 #ifndef _WIN32
 #include "tests/address_space_limit.h"
-#include "tests/alphabet_of.h"
 #endif
+#include "tests/alphabet_of.h"
 #include "tests/random_doubles.h"
 #include "tests/sanitizers.h"
 
