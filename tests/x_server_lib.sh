@@ -10,12 +10,15 @@
 # network), so a display number already taken in another root makes this server fail to start,
 # and xvfb-run -a tries the next number. Without it the server would start, and this test's
 # programs, which try the abstract socket first, would talk to the other root's server. A random
-# first number keeps such tries rare. Xvfb's own messages go to a file that `fail` shows.
+# first number keeps such tries rare. -noreset: by default the server resets when its last client
+# leaves, and a client connecting meanwhile is refused; the test's first xprop is such a last
+# client, and openbox started right after it failed to open the display on a loaded machine.
+# Xvfb's own messages go to a file that `fail` shows.
 exec_on_own_xvfb() {
   XVFB_LOG=$(mktemp)
   export XVFB_LOG
   exec xvfb-run -a -n $((1000 + RANDOM % 9000)) -e "$XVFB_LOG" \
-    -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --inside "$@"
+    -s "-screen 0 1024x768x24 -nolisten tcp -noreset" "$0" --inside "$@"
 }
 
 if [[ -v work ]]; then
@@ -24,6 +27,15 @@ if [[ -v work ]]; then
   echo "leak:libdbus-1.so" >"$work/lsan.supp"
   export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 fi
+
+# Once an assistive tool listens: Qt's accessibility bridge copies each key event while it asks
+# the bus whether a listener takes the key, and a program that ends on a key (the Alt of Alt+F4)
+# before the answer comes leaves that copy (88 bytes, allocated in libQt6Gui). Qt's symbols are not
+# installed, so the library is the narrowest name there is; the runs before the tool listens are
+# still checked whole.
+suppress_accessibility_key_copies() {
+  echo "leak:libQt6Gui.so" >>"$work/lsan.supp"
+}
 
 # Ends the test's background programs, waits for them to go, then removes the scratch folder: a
 # program still ending could write its log into the folder while it is being removed.

@@ -269,6 +269,7 @@ export DBUS_SESSION_BUS_ADDRESS
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
   org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true \
   >/dev/null || fail "the accessibility bus could not be enabled"
+suppress_accessibility_key_copies
 /usr/bin/python3 "$probe" listen >"$work/heard.log" 2>"$work/listener.log" &
 listening() { grep -q '^listening' "$work/heard.log"; }
 wait_for 10 listening || fail "the listener did not start: $(cat "$work/listener.log")"
