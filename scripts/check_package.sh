@@ -32,7 +32,7 @@ faults=$(grep -E '^[EW]: ' <<<"$report" || true)
 
 as_root=(scripts/as_root.sh)
 installed_before=false
-if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q '^install ok installed$'; then
+if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep '^install ok installed$' >/dev/null; then
   installed_before=true
 else
   trap '"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "$name" >/dev/null' EXIT
@@ -51,7 +51,9 @@ for page in $pages; do
   topic=${page%%.[0-9]*}
   where=$(man -w "$topic" 2>/dev/null) || fail "man finds no page for $topic"
   [[ $where == /usr/share/man/man[0-9]/$page ]] || fail "man $topic finds $where, not the package's $page"
-  MANPAGER=cat MANWIDTH=80 man "$topic" 2>&1 | grep -q "^NAME" || fail "man $topic shows no page"
+  # grep reads the page to the end (no -q): man's SIGPIPE would fail the pipeline under pipefail.
+  MANPAGER=cat MANWIDTH=80 man "$topic" 2>&1 | grep "^NAME" >/dev/null ||
+    fail "man $topic shows no page"
 done
 password=$(/usr/bin/k3yz-cli --sets 7 --length 12 --quiet) || fail "the installed k3yz-cli failed"
 [[ $password =~ ^[0-9]{12}$ ]] || fail "the installed k3yz-cli printed '$password'"

@@ -47,7 +47,8 @@ trap end_work EXIT
 
 
 under_asan=false
-ldd "$program" | grep -q libasan && under_asan=true
+# grep reads to the end (without -q): ldd's SIGPIPE would fail the pipeline under pipefail.
+ldd "$program" | grep libasan >/dev/null && under_asan=true
 
 # From the focus on the first box: tick the boxes given (1 to 8), type the length into Edit1 and
 # press the button; the focus ends on the button.
@@ -75,7 +76,10 @@ press_again() {
 copy_password() {
   printf 'before the copy' | xclip -i -selection clipboard
   xdotool key --delay 30 Tab Tab Tab ctrl+c shift+Tab shift+Tab shift+Tab
-  copied() { timeout 10 xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx x-kde-passwordManagerHint; }
+  copied() {
+    timeout 10 xclip -o -selection clipboard -t TARGETS 2>/dev/null |
+      grep -x x-kde-passwordManagerHint >/dev/null
+  }
   wait_for 60 copied || fail "the copy did not reach the clipboard"
 }
 # The clipboard's text as another program pastes it (UTF8_STRING), into FILE.

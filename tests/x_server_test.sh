@@ -66,7 +66,8 @@ extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //')
 echo "ok: outer geometry $expected (frame left, right, top, bottom: $extents)"
 # The caption bar and the taskbar take the program's one 32 x 32 picture; the WM_CLASS is what the
 # menu entry's StartupWMClass names.
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window has no 32 x 32 icon"
+xprop -id "$window" _NET_WM_ICON | grep 'Icon (32 x 32)' >/dev/null ||
+  fail "the window has no 32 x 32 icon"
 [[ $(xprop -id "$window" WM_CLASS) == "WM_CLASS(STRING) = \"$title\", \"$title\"" ]] ||
   fail "WM_CLASS is $(xprop -id "$window" WM_CLASS)"
 echo "ok: a 32 x 32 icon, WM_CLASS \"$title\""
@@ -120,7 +121,7 @@ sed "s|</applications>|<application title=\"${caption}\"><maximized>yes</maximiz
   /etc/xdg/openbox/rc.xml >"$work/rc.xml"
 start_window_manager --config-file "$work/rc.xml"
 launch
-maximised() { xprop -id "$window" _NET_WM_STATE | grep -q '_NET_WM_STATE_MAXIMIZED_HORZ'; }
+maximised() { xprop -id "$window" _NET_WM_STATE | grep '_NET_WM_STATE_MAXIMIZED_HORZ' >/dev/null; }
 wait_for 5 maximised || fail "not maximised: $(xprop -id "$window" _NET_WM_STATE)"
 sleep 0.5
 maximised || fail "the maximised state did not last: $(xprop -id "$window" _NET_WM_STATE)"
@@ -363,7 +364,9 @@ unset DBUS_SESSION_BUS_ADDRESS
 
 # 5. Under an address-space limit a password that cannot fit is refused in the error box, and
 # the window goes on. Not under AddressSanitizer, whose shadow memory needs far more room.
-if ldd "$program" | grep -q libasan; then
+# grep without -q reads to the end: with -q it may leave while ldd still writes, and under pipefail
+# ldd's SIGPIPE would fail the pipeline (the test's pipes into grep are written so throughout).
+if ldd "$program" | grep libasan >/dev/null; then
   echo "skipped: the address-space limit under AddressSanitizer"
   exit 0
 fi
