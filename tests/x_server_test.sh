@@ -88,6 +88,17 @@ centred() {
 wait_for 3 centred || fail "message window at $mx,$my ${mw}x$mh is not centred on the screen"
 echo "ok: message window \"$title\" centred at $centre_x,$centre_y" \
   "(frame $(xprop -id "$message" _NET_FRAME_EXTENTS | sed 's/.*= //'))"
+# Where the user moves it, it stays: the box must not take its first move for the window
+# manager's and centre itself again.
+sleep 1
+xdotool windowmove "$message" 40 40
+moved() {
+  read -r mx my _ <<<"$(outer_geometry "$message")"
+  ((mx < 100 && my < 100))
+}
+wait_for 3 moved && sleep 1 && moved ||
+  fail "the message window the user moved to 40,40 is at $mx,$my"
+echo "ok: the message window stays where it is moved ($mx,$my)"
 xdotool key Return
 gone() { ! xdotool search --onlyvisible --name "^${title}\$" >/dev/null; }
 wait_for 5 gone || fail "Enter did not dismiss the message window"

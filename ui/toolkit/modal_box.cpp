@@ -1,6 +1,7 @@
 #include "ui/toolkit/modal_box.h"
 
 #include <QApplication>
+#include <QBasicTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMoveEvent>
@@ -9,6 +10,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimerEvent>
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
@@ -42,6 +44,23 @@ class ScreenCentredBox final : public QMessageBox {
     QMessageBox::showEvent(event);
     if (!event->spontaneous()) {
       Centre();
+      frame_watch_.start(kFrameWatchMs, this);
+    }
+  }
+
+  // Qt comes to know the box's frame soon after the window manager has framed it, with no move
+  // or resize to tell: the box asks for a while. Otherwise the frame would first be seen at the
+  // user's own first move, and that move undone.
+  void timerEvent(QTimerEvent* event) override {
+    if (event->timerId() != frame_watch_.timerId()) {
+      QMessageBox::timerEvent(event);
+      return;
+    }
+    if (!framed_ && !WindowFrame(this).isNull()) {
+      Centre();
+    }
+    if (framed_ || ++frame_watches_ >= kFrameWatches) {
+      frame_watch_.stop();
     }
   }
 
@@ -81,7 +100,11 @@ class ScreenCentredBox final : public QMessageBox {
     }
   }
 
+  static constexpr int kFrameWatchMs = 50;
+  static constexpr int kFrameWatches = 40;  // two seconds
   bool framed_ = false;
+  QBasicTimer frame_watch_;
+  int frame_watches_ = 0;
 };
 
 // The window the box stands over: the active one, else (its activation after an earlier box
