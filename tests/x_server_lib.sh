@@ -13,12 +13,16 @@
 # first number keeps such tries rare. -noreset: by default the server resets when its last client
 # leaves, and a client connecting meanwhile is refused; the test's first xprop is such a last
 # client, and openbox started right after it failed to open the display on a loaded machine.
-# Xvfb's own messages go to a file that `fail` shows.
-exec_on_own_xvfb() {
+# Xvfb's own messages go to a file that `fail` shows, removed once xvfb-run has ended (its own
+# clean-up still writes to it).
+run_on_own_xvfb() {
+  local status=0
   XVFB_LOG=$(mktemp)
   export XVFB_LOG
-  exec xvfb-run -a -n $((1000 + RANDOM % 9000)) -e "$XVFB_LOG" \
-    -s "-screen 0 1024x768x24 -nolisten tcp -noreset" "$0" --inside "$@"
+  trap 'rm -f "$XVFB_LOG"' EXIT
+  xvfb-run -a -n $((1000 + RANDOM % 9000)) -e "$XVFB_LOG" \
+    -s "-screen 0 1024x768x24 -nolisten tcp -noreset" "$0" --inside "$@" || status=$?
+  exit "$status"
 }
 
 if [[ -v work ]]; then
@@ -50,7 +54,6 @@ end_work() {
     done
   fi
   rm -rf "$work" 2>/dev/null || { sleep 0.5; rm -rf "$work"; }
-  [[ -z ${XVFB_LOG:-} ]] || rm -f "$XVFB_LOG"
 }
 
 fail() {

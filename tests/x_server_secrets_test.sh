@@ -32,7 +32,7 @@ if [[ ${1:-} != --inside ]]; then
   fi
   # shellcheck source=tests/x_server_lib.sh
   source "$(dirname "$0")/x_server_lib.sh"
-  exec_on_own_xvfb "$@"
+  run_on_own_xvfb "$@"
 fi
 shift
 program=$1
