@@ -329,16 +329,22 @@ close_window "boxes clicked, closed by Alt+F4"
 
 # E3. Both fields' context menus, in the user's language: Qt's translation for the locale, the
 # field's text selected by Tab, Down to the first item that can be chosen.
+# The menu is a window of the program's own while it is open. Keys are sent only once it has
+# opened, and once it has closed again: on a loaded machine, keys meant for the window could
+# otherwise reach the menu, and Return choose one of its items.
+menu_open() { (($(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l) > 1)); }
+menu_closed() { ! menu_open; }
 expect_menu_item() { # X Y EXPECTED_NAME: right-clicks there, Down, waits to hear the item
   local before
   before=$(heard "^focused${tab}menu item$tab")
   xdotool mousemove --window "$window" --sync "$1" "$2" click 3
-  sleep 0.3
+  wait_for 5 menu_open || fail "$what: no menu opened"
   xdotool key Down
   item_heard() { (($(heard "^focused${tab}menu item$tab") > before)); }
   wait_for 5 item_heard || fail "$what: no menu item took the focus"
   focused=$(grep "^focused${tab}menu item$tab" "$work/heard.log" | tail -n 1 | cut -f3)
   xdotool key Escape
+  wait_for 5 menu_closed || fail "$what: Escape did not close the menu"
   [[ $focused == "$3" ]] || fail "$what: the focused menu item is \"$focused\", expected \"$3\""
   echo "ok: $what: \"$focused\""
 }
@@ -357,7 +363,11 @@ menus_in() { # LOCALE CUT COPY: the names the items are heard by (tabs written \
   expect_menu_item 92 34 "$2"
   # Tab to the button, Enter: a password; three Tabs to the password field (Edit2 at 16,297).
   xdotool key --delay 30 Tab Return
-  wait_for 5 field_has_text "$work/menus.png" 5 || fail "$locale: no password"
+  if ! wait_for 5 field_has_text "$work/menus.png" 5; then
+    xdotool search --onlyvisible --name "^${title}\$" >/dev/null &&
+      fail "$locale: no password, and a message window is open"
+    fail "$locale: no password"
+  fi
   xdotool key --delay 30 Tab Tab Tab
   what="$locale, password field"
   expect_menu_item 92 307 "$3"
