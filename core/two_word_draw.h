@@ -21,14 +21,6 @@ struct Wider<std::uint8_t> {
   using type = std::uint16_t;
 };
 template <>
-struct Wider<std::uint16_t> {
-  using type = std::uint32_t;
-};
-template <>
-struct Wider<std::uint32_t> {
-  using type = std::uint64_t;
-};
-template <>
 struct Wider<std::uint64_t> {
   using type = U128;
 };

@@ -32,7 +32,7 @@ faults=$(grep -E '^[EW]: ' <<<"$report" || true)
 
 as_root=(scripts/as_root.sh)
 installed_before=false
-if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep '^install ok installed$' >/dev/null; then
+if [[ $(dpkg-query -W -f='${Status}' "$name" 2>/dev/null) == "install ok installed" ]]; then
   installed_before=true
 else
   trap '"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "$name" >/dev/null' EXIT

@@ -30,8 +30,7 @@ done
 
 missing=()
 for package in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null |
-    grep '^install ok installed$' >/dev/null; then
+  if [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null) != "install ok installed" ]]; then
     missing+=("$package")
   fi
 done

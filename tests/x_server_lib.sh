@@ -1,6 +1,7 @@
 # shellcheck shell=bash disable=SC2154,SC2034  # the sourcing test sets and reads its variables
 # Shell helpers for the tests that run the real program on Xvfb under openbox. Sourced; they
-# expect `work` (a scratch folder), `program` and `caption` (the main window's caption) to be set.
+# expect `work` (a scratch folder), `program`, `caption` (the main window's caption) and `title`
+# (the application title, which the message window and the error box bear) to be set.
 
 # Runs the test again ("$0" --inside ARGS) on an Xvfb server of its own. Sourced before `work` is
 # set, only for this.
@@ -39,6 +40,19 @@ fi
 # still checked whole.
 suppress_accessibility_key_copies() {
   echo "leak:libQt6Gui.so" >>"$work/lsan.supp"
+}
+
+# Whether the program is built with AddressSanitizer. grep reads to the end (no -q): leaving at
+# the first match, it could kill ldd, still writing, by SIGPIPE, and under pipefail that fails the
+# pipeline as if the library were not there.
+program_under_asan() {
+  ldd "$program" | grep libasan >/dev/null
+}
+
+# Whether a window titled with the application title, the message window or the error box, is
+# open.
+box_open() {
+  xdotool search --onlyvisible --name "^${title}\$" >/dev/null
 }
 
 # Ends the test's background programs, waits for them to go, then removes the scratch folder: a

@@ -45,10 +45,8 @@ work=$(mktemp -d)
 source "$(dirname "$0")/x_server_lib.sh"
 trap end_work EXIT
 
-
 under_asan=false
-# grep reads to the end (without -q): ldd's SIGPIPE would fail the pipeline under pipefail.
-ldd "$program" | grep libasan >/dev/null && under_asan=true
+program_under_asan && under_asan=true
 
 # From the focus on the first box: tick the boxes given (1 to 8), type the length into Edit1 and
 # press the button; the focus ends on the button.
@@ -86,7 +84,6 @@ copy_password() {
 paste_into() {
   timeout 30 xclip -o -selection clipboard >"$1"
 }
-error_box_open() { xdotool search --onlyvisible --name "^${title}\$" >/dev/null; }
 # Alt+F4, once more if the first one came before the window manager had made the window active.
 close_window() {
   xdotool windowactivate --sync "$window"
@@ -256,10 +253,10 @@ if $under_asan; then
   exit 0
 fi
 unset DBUS_SESSION_BUS_ADDRESS
-error_box_closed() { ! error_box_open; }
+box_closed() { ! box_open; }
 dismiss_error_box() {
   xdotool key Return
-  wait_for 5 error_box_closed || fail "Enter did not dismiss the error box"
+  wait_for 5 box_closed || fail "Enter did not dismiss the error box"
 }
 # Pastes the clipboard (as TARGET) into FILE; either it is LENGTH digits or the error box is open.
 paste_or_refusal() {
@@ -267,7 +264,7 @@ paste_or_refusal() {
   timeout 120 xclip -o -selection clipboard -t "$target" >"$file" 2>/dev/null || true
   if (($(stat -c %s "$file") == length)) && (($(tr -d 0-9 <"$file" | wc -c) == 0)); then
     outcome="pasted whole"
-  elif [[ ! -s $file ]] && wait_for 10 error_box_open; then
+  elif [[ ! -s $file ]] && wait_for 10 box_open; then
     outcome="refused in the error box"
     dismiss_error_box
   else
@@ -278,7 +275,7 @@ paste_or_refusal() {
 }
 launch prlimit --as=$((1 << 30))
 press 200000000 7
-if wait_for 20 error_box_open; then
+if wait_for 20 box_open; then
   echo "ok: 200000000 characters under a 1 GiB address-space limit: refused in the error box"
   dismiss_error_box
 else
@@ -291,7 +288,7 @@ fi
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 press_again 120000000
 sleep 1
-error_box_open && fail "120000000 characters were refused under a 1 GiB limit"
+box_open && fail "120000000 characters were refused under a 1 GiB limit"
 copy_password
 paste_or_refusal UTF8_STRING "$work/paste" 120000000
 echo "ok: 120000000 characters drawn and copied under the limit, a paste $outcome"

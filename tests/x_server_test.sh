@@ -54,7 +54,6 @@ work=$(mktemp -d)
 source "$(dirname "$0")/x_server_lib.sh"
 trap end_work EXIT
 
-
 start_window_manager
 
 # 1. Normal start at the designed place and size; a message; a press; then Alt+F4.
@@ -100,7 +99,7 @@ wait_for 3 moved && sleep 1 && moved ||
   fail "the message window the user moved to 40,40 is at $mx,$my"
 echo "ok: the message window stays where it is moved ($mx,$my)"
 xdotool key Return
-gone() { ! xdotool search --onlyvisible --name "^${title}\$" >/dev/null; }
+gone() { ! box_open; }
 wait_for 5 gone || fail "Enter did not dismiss the message window"
 echo "ok: Enter dismissed the message window"
 
@@ -364,8 +363,7 @@ menus_in() { # LOCALE CUT COPY: the names the items are heard by (tabs written \
   # Tab to the button, Enter: a password; three Tabs to the password field (Edit2 at 16,297).
   xdotool key --delay 30 Tab Return
   if ! wait_for 5 field_has_text "$work/menus.png" 5; then
-    xdotool search --onlyvisible --name "^${title}\$" >/dev/null &&
-      fail "$locale: no password, and a message window is open"
+    box_open && fail "$locale: no password, and a message window is open"
     fail "$locale: no password"
   fi
   xdotool key --delay 30 Tab Tab Tab
@@ -385,9 +383,7 @@ unset DBUS_SESSION_BUS_ADDRESS
 
 # 5. Under an address-space limit a password that cannot fit is refused in the error box, and
 # the window goes on. Not under AddressSanitizer, whose shadow memory needs far more room.
-# grep without -q reads to the end: with -q it may leave while ldd still writes, and under pipefail
-# ldd's SIGPIPE would fail the pipeline (the test's pipes into grep are written so throughout).
-if ldd "$program" | grep libasan >/dev/null; then
+if program_under_asan; then
   echo "skipped: the address-space limit under AddressSanitizer"
   exit 0
 fi
